@@ -1,0 +1,75 @@
+#include "Load.h"
+
+#include "Layout.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct Fd {
+    int fd;
+    ~Fd() { if (fd >= 0) ::close(fd); }
+};
+
+} // namespace
+
+LoadResult loadGame(const std::string& path)
+{
+    LoadResult result;
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) {
+        result.error = LoadError::CannotOpen;
+        result.systemError = errno;
+        return result;
+    }
+
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        result.error = LoadError::CannotRead;
+        result.systemError = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        return result;
+    }
+    result.length = static_cast<std::size_t>(info.st_size);
+    if (result.length < layout::kSmallestLoadableLength) {
+        result.error = LoadError::TooShort;
+        return result;
+    }
+
+    std::vector<std::uint8_t> bytes(result.length);
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            // A file that shrank under us is as unreadable as one that failed.
+            result.error = LoadError::CannotRead;
+            result.systemError = n < 0 ? errno : EIO;
+            return result;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    result.game = GameData(std::move(bytes));
+    return result;
+}
+
+std::string describeLoadError(const LoadResult& result, const std::string& path)
+{
+    const std::string why = result.systemError ? std::strerror(result.systemError) : "unknown error";
+    switch (result.error) {
+    case LoadError::None:
+        return {};
+    case LoadError::CannotOpen:
+        return "The file " + path + " could not be opened (" + why + ").";
+    case LoadError::CannotRead:
+        return "The file " + path + " could not be read (" + why + ").";
+    case LoadError::TooShort:
+        return "The file " + path + " is " + std::to_string(result.length) + " bytes long, but a saved game needs at least "
+            + std::to_string(layout::kSmallestLoadableLength) + " bytes.";
+    }
+    return {};
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "GameData.h"
+
+#include <string>
+
+enum class LoadError { None, CannotOpen, CannotRead, TooShort };
+
+struct LoadResult {
+    LoadError error = LoadError::None;
+    GameData game;            // filled only when error is None
+    std::size_t length = 0;   // the file's length, when it could be found
+    int systemError = 0;      // errno of a failed open or read
+};
+
+// Reads the whole file at `path` into an image. A file shorter than the smallest
+// loadable length is refused: the editor reads counts up to that position.
+LoadResult loadGame(const std::string& path);
+
+// A plain sentence naming the file and why it could not be loaded.
+std::string describeLoadError(const LoadResult& result, const std::string& path);
