@@ -465,12 +465,12 @@ void Edit1::cmdMax_Click()
     }
 }
 
-void Edit1::statPlus(Stat stat)
+void Edit1::statStep(Stat stat, StatRule rule)
 {
     const int slot = selectedSlot();
     if (slot < 0)
         return;
-    const Step step = raiseStat(GameData, slot, stat, currentIncrement(), PointsToUse, PointsNeeded);
+    const Step step = rule(GameData, slot, stat, currentIncrement(), PointsToUse, PointsNeeded);
     if (!step.done)
         return;
     statLabel(stat)->setText(QString::number(step.value));
@@ -478,27 +478,14 @@ void Edit1::statPlus(Stat stat)
     showPointsNeeded();
 }
 
-void Edit1::statMinus(Stat stat)
-{
-    const int slot = selectedSlot();
-    if (slot < 0)
-        return;
-    const Step step = lowerStat(GameData, slot, stat, currentIncrement(), PointsToUse, PointsNeeded);
-    if (!step.done)
-        return;
-    statLabel(stat)->setText(QString::number(step.value));
-    showPoints();
-    showPointsNeeded();
-}
-
-void Edit1::cmdReaPlus_Click() { statPlus(Stat::Reactions); }
-void Edit1::cmdReaMinus_Click() { statMinus(Stat::Reactions); }
-void Edit1::cmdAccPlus_Click() { statPlus(Stat::Accuracy); }
-void Edit1::cmdAccMinus_Click() { statMinus(Stat::Accuracy); }
-void Edit1::cmdStePlus_Click() { statPlus(Stat::Stealth); }
-void Edit1::cmdSteMinus_Click() { statMinus(Stat::Stealth); }
-void Edit1::cmdSpePlus_Click() { statPlus(Stat::Special); }
-void Edit1::cmdSpeMinus_Click() { statMinus(Stat::Special); }
+void Edit1::cmdReaPlus_Click() { statStep(Stat::Reactions, raiseStat); }
+void Edit1::cmdReaMinus_Click() { statStep(Stat::Reactions, lowerStat); }
+void Edit1::cmdAccPlus_Click() { statStep(Stat::Accuracy, raiseStat); }
+void Edit1::cmdAccMinus_Click() { statStep(Stat::Accuracy, lowerStat); }
+void Edit1::cmdStePlus_Click() { statStep(Stat::Stealth, raiseStat); }
+void Edit1::cmdSteMinus_Click() { statStep(Stat::Stealth, lowerStat); }
+void Edit1::cmdSpePlus_Click() { statStep(Stat::Special, raiseStat); }
+void Edit1::cmdSpeMinus_Click() { statStep(Stat::Special, lowerStat); }
 
 void Edit1::lstIncrement_Click()
 {
@@ -573,22 +560,11 @@ void Edit1::lstEquip_Click()
     Labelmsg->setText("Now that you have selected equipment, you can change their quantity.");
 }
 
-void Edit1::countPlus(std::size_t position, QLabel* countLabel)
+void Edit1::countStep(std::size_t position, QLabel* countLabel, CountRule rule)
 {
     if (position <= 1)
         return;
-    const Step step = raiseCount(GameData, position, currentIncrement(), PointsToUse);
-    if (!step.done)
-        return;
-    countLabel->setText(QString::number(step.value));
-    showPoints();
-}
-
-void Edit1::countMinus(std::size_t position, QLabel* countLabel)
-{
-    if (position <= 1)
-        return;
-    const Step step = lowerCount(GameData, position, currentIncrement(), PointsToUse);
+    const Step step = rule(GameData, position, currentIncrement(), PointsToUse);
     if (!step.done)
         return;
     countLabel->setText(QString::number(step.value));
@@ -605,11 +581,11 @@ void Edit1::countZero(std::size_t position, QLabel* countLabel, const QString& m
     Labelmsg->setText(message);
 }
 
-void Edit1::cmdWeapPlus_Click() { countPlus(WeapPos, lblWeapon); }
-void Edit1::cmdWeapMinus_Click() { countMinus(WeapPos, lblWeapon); }
+void Edit1::cmdWeapPlus_Click() { countStep(WeapPos, lblWeapon, raiseCount); }
+void Edit1::cmdWeapMinus_Click() { countStep(WeapPos, lblWeapon, lowerCount); }
 void Edit1::cmdWeapZero_Click() { countZero(WeapPos, lblWeapon, "Weapon was zero'ed. Press Refresh to see changes."); }
-void Edit1::cmdEquipPlus_Click() { countPlus(EquipPos, lblEquipment); }
-void Edit1::cmdEquipMinus_Click() { countMinus(EquipPos, lblEquipment); }
+void Edit1::cmdEquipPlus_Click() { countStep(EquipPos, lblEquipment, raiseCount); }
+void Edit1::cmdEquipMinus_Click() { countStep(EquipPos, lblEquipment, lowerCount); }
 void Edit1::cmdEquipZero_Click()
 {
     countZero(EquipPos, lblEquipment, "Equipment was zero'ed. Press Refresh to see changes.");

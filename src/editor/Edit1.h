@@ -110,10 +110,12 @@ private:
     int selectedSlot() const;
     int currentIncrement() const;
     QLabel* statLabel(Stat stat) const;
-    void statPlus(Stat stat);
-    void statMinus(Stat stat);
-    void countPlus(std::size_t position, QLabel* countLabel);
-    void countMinus(std::size_t position, QLabel* countLabel);
+    // The four stats share one raise and one lowering; the two item families
+    // share their "+", "-" and "Zero".
+    using StatRule = Step (*)(::GameData&, int, Stat, int, int&, int&);
+    using CountRule = Step (*)(::GameData&, std::size_t, int, int&);
+    void statStep(Stat stat, StatRule rule);
+    void countStep(std::size_t position, QLabel* countLabel, CountRule rule);
     void countZero(std::size_t position, QLabel* countLabel, const QString& message);
     void showPoints();
     void showPointsNeeded();
