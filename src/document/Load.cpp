@@ -20,7 +20,8 @@ struct Fd {
 LoadResult loadGame(const std::string& path)
 {
     LoadResult result;
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+    // Non-blocking, so that a named pipe chosen by mistake is refused rather than waited on.
+    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         result.error = LoadError::CannotOpen;
         result.systemError = errno;
@@ -28,9 +29,14 @@ LoadResult loadGame(const std::string& path)
     }
 
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(file.fd, &info) != 0) {
         result.error = LoadError::CannotRead;
-        result.systemError = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        result.systemError = errno;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.error = LoadError::CannotRead;
+        result.systemError = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
         return result;
     }
     result.length = static_cast<std::size_t>(info.st_size);

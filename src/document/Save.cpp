@@ -20,8 +20,10 @@ std::vector<std::uint8_t> savedBytes(const GameData& game)
     std::vector<std::uint8_t> bytes = game.bytes();
     const std::size_t n = bytes.size();
     const std::uint8_t tail[2] = {'\r', '\n'};
-    for (std::size_t i = 0; i < 2 && i < n; ++i) {
-        const std::size_t position = n - 2 + i + 1;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (n + i < 2)
+            continue; // an image shorter than the tail gets only the tail's end
+        const std::size_t position = n + i - 1;
         if (!layout::isUsedCountPosition(position))
             bytes[position - 1] = tail[i];
     }
@@ -202,7 +204,10 @@ private:
         if (fd < 0)
             return false;
         ops_.close(fd);
-        ops_.unlink(path);
+        if (ops_.unlink(path) != 0) {
+            temporaries_.push_back(path); // tried again when the save ends
+            return false;
+        }
         if (ops_.link(gamePath_, path) != 0)
             return false;
         temporaries_.push_back(path);

@@ -57,6 +57,9 @@ void frmAbout::Form_Load()
 
 void frmAbout::cmdOK_Click()
 {
+    // Hidden first: QDialog's close of a visible dialog calls reject(), which comes
+    // back here, and would then refuse the close.
+    hide();
     close();
 }
 

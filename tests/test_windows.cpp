@@ -1,0 +1,673 @@
+// The start-up, instructions and about windows, and the editor's Exit, Help and
+// About commands, driven through the scripted platform.
+
+#include "editor/Edit1.h"
+#include "platform/ScriptedPlatform.h"
+#include "platform/WindowInstance.h"
+#include "support/GameBuilder.h"
+#include "windows/Help1.h"
+#include "windows/Splash1.h"
+#include "windows/frmAbout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// Long enough that the real clock never ticks while a test runs, yet the timer
+// stays active so that the handover's stop can be seen.
+constexpr int kNeverMs = 3600 * 1000;
+
+GameBuilder sampleGame()
+{
+    return GameBuilder().name(0, "Alice").middleName(0, "Bob").stats(0, 50, 50, 50, 50).name(1, "Carl");
+}
+
+// An editor that has loaded a saved game from a temporary folder.
+struct Session {
+    QTemporaryDir dir;
+    ScriptedPlatform platform;
+    QString path;
+    std::vector<std::uint8_t> original;
+    std::unique_ptr<Edit1> editor;
+
+    Session()
+    {
+        path = dir.filePath("GAME.ASG");
+        sampleGame().writeTo(path);
+        original = readBytes(path);
+        platform.answerOpen(path);
+        editor = std::make_unique<Edit1>(platform);
+        editor->Form_Load();
+    }
+};
+
+// Everything a command could change in the editor, bar the message line and the bytes.
+QStringList snapshot(const Edit1& e)
+{
+    QStringList s;
+    s << QStringLiteral("PointsToUse=%1").arg(e.PointsToUse) << QStringLiteral("PointsNeeded=%1").arg(e.PointsNeeded)
+      << QStringLiteral("WeapPos=%1").arg(e.WeapPos) << QStringLiteral("EquipPos=%1").arg(e.EquipPos)
+      << "GameFile=" + e.GameFile << "Text1=" + e.Text1->text()
+      << QStringLiteral("visible=%1").arg(e.isVisible());
+    for (const QLabel* l : e.findChildren<QLabel*>())
+        if (l != e.Labelmsg)
+            s << l->objectName() + "=" + l->text();
+    for (const QPushButton* b : e.findChildren<QPushButton*>())
+        s << b->objectName() + (b->isEnabled() ? " enabled" : " disabled");
+    for (const ClickList* list : e.findChildren<ClickList*>()) {
+        s << list->objectName() + QStringLiteral(" row %1").arg(list->listIndex());
+        for (int i = 0; i < list->count(); ++i)
+            s << list->objectName() + ": " + list->item(i)->text();
+    }
+    return s;
+}
+
+// Gives the window the keyboard, so that its menu shortcuts can fire.
+bool activate(QWidget* window)
+{
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window);
+}
+
+// Runs one of the editor's ways to a command: a button, a menu entry, or a
+// shortcut typed while a given control has the focus.
+void press(Edit1& e, const QString& how)
+{
+    const auto keys = [&](QWidget* target, Qt::Key key) {
+        QVERIFY(activate(&e));
+        target->setFocus();
+        QTest::keyClick(target, key, Qt::ControlModifier);
+    };
+    if (how == "cmdExit2")
+        QTest::mouseClick(e.cmdExit2, Qt::LeftButton);
+    else if (how == "mnuExit")
+        e.mnuExit->trigger();
+    else if (how == "Ctrl+X")
+        keys(e.cmdExit2, Qt::Key_X);
+    else if (how == "Ctrl+X in Text1")
+        keys(e.Text1, Qt::Key_X);
+    else if (how == "cmdHelp1")
+        QTest::mouseClick(e.cmdHelp1, Qt::LeftButton);
+    else if (how == "mnuHelp1")
+        e.mnuHelp1->trigger();
+    else if (how == "Ctrl+H")
+        keys(e.cmdExit2, Qt::Key_H);
+    else if (how == "Ctrl+H in Text1")
+        keys(e.Text1, Qt::Key_H);
+    else if (how == "mnuAbout")
+        e.mnuAbout->trigger();
+    else if (how == "Ctrl+A in Text1")
+        keys(e.Text1, Qt::Key_A);
+    else
+        QFAIL(qPrintable("unknown way: " + how));
+}
+
+// Records the about window's version line at the moment it is shown.
+class ShowWatcher : public QObject {
+public:
+    QStringList versionsAtShow;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* about = dynamic_cast<frmAbout*>(watched))
+                versionsAtShow << about->lblVersion->text();
+        return false;
+    }
+};
+
+template <typename Window>
+qsizetype topLevelCount()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::count_if(windows.begin(), windows.end(), [](QWidget* w) { return dynamic_cast<Window*>(w); });
+}
+
+void destroyPending()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QColor textColour(QLabel* label)
+{
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestWindows : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void splashAsStored_data();
+    void splashAsStored();
+    void splashLoadStep();
+    void splashCountdownHandsOverAtSixthTick();
+    void splashCancelledLoadEndsWithoutHiding();
+    void splashClosedDuringCountdownEnds_data();
+    void splashClosedDuringCountdownEnds();
+
+    void helpTexts_data();
+    void helpTexts();
+    void helpWindowAsStored();
+    void helpOpensOneWindowAndCloseHides_data();
+    void helpOpensOneWindowAndCloseHides();
+
+    void aboutWindowAsStored();
+    void aboutTwiceGivesOneWindowLoadedOnce();
+    void aboutClosesAndReloads_data();
+    void aboutClosesAndReloads();
+
+    void exitCommand_data();
+    void exitCommand();
+};
+
+void TestWindows::initTestCase()
+{
+    // As in the program: hiding or closing a window must not end the run.
+    QApplication::setQuitOnLastWindowClosed(false);
+}
+
+// ---- Start-up window -------------------------------------------------------
+
+void TestWindows::splashAsStored_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QColor>("colour");
+
+    QTest::newRow("Author1") << "Author1" << "Drumlevan!" << QColor("#FFFF00");
+    QTest::newRow("Label2") << "Label2" << "Presents" << QColor("#FFFFFF");
+    QTest::newRow("Label3") << "Label3" << "for" << QColor("#FFFFFF");
+    QTest::newRow("Label1") << "Label1" << "Abomination" << QColor("#FFFF80");
+    QTest::newRow("Label4") << "Label4" << "5" << QColor("#FFFFFF");
+}
+
+void TestWindows::splashAsStored()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QColor, colour);
+
+    ScriptedPlatform platform;
+    Splash1 splash(platform);
+    splash.Timer1->setInterval(kNeverMs);
+
+    QCOMPARE(splash.windowTitle(), QString("Pombrel! for Abomination"));
+    QCOMPARE(splash.size(), QSize(357, 253)); // 5355 x 3795 twips
+    auto* label = splash.findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+    QCOMPARE(textColour(label), colour);
+}
+
+void TestWindows::splashLoadStep()
+{
+    ScriptedPlatform platform;
+    WindowInstance<Splash1> instance(platform, [&platform] { return new Splash1(platform); });
+    Splash1* splash = instance.show();
+    QVERIFY(splash);
+    splash->Timer1->setInterval(kNeverMs);
+
+    QCOMPARE(splash->Countdown, std::int16_t(5));
+    QCOMPARE(splash->Label4->text(), QString("5"));
+    QVERIFY(splash->isVisible());
+    QVERIFY(splash->Timer1->isActive());
+    QVERIFY(!splash->editor());
+    QVERIFY(platform.openRequests.isEmpty());
+
+    // Centred on the screen.
+    const QRect screen = splash->screen()->geometry();
+    const QPoint offset = splash->frameGeometry().center() - screen.center();
+    // The frame is not known before the first show, so allow for half of it.
+    const QSize frame = splash->frameGeometry().size() - splash->size();
+    QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
+             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestWindows::splashCountdownHandsOverAtSixthTick()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("GAME.ASG");
+    sampleGame().writeTo(path);
+
+    ScriptedPlatform platform;
+    WindowInstance<Splash1> instance(platform, [&platform] { return new Splash1(platform); });
+    Splash1* splash = instance.show();
+    QVERIFY(splash);
+    QCOMPARE(splash->Timer1->interval(), 1000);
+    QVERIFY(splash->Timer1->isActive());
+    splash->Timer1->setInterval(kNeverMs);
+
+    const QStringList shown = {"4", "3", "2", "1", "0"};
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        splash->Timer1_Timer();
+        QCOMPARE(splash->Label4->text(), shown[i]);
+        QCOMPARE(splash->Countdown, std::int16_t(4 - i));
+        QVERIFY(!splash->editor());
+        QVERIFY(splash->isVisible());
+        QVERIFY(splash->Timer1->isActive());
+        QVERIFY(platform.openRequests.isEmpty());
+    }
+
+    // What the player sees while the file-open dialog is up.
+    bool splashVisible = false;
+    bool timerActive = true;
+    bool editorVisible = false;
+    QString label;
+    std::int16_t countdown = 0;
+    platform.openAnswers.push_back([&] {
+        splashVisible = splash->isVisible();
+        timerActive = splash->Timer1->isActive();
+        editorVisible = splash->editor() && splash->editor()->isVisible();
+        label = splash->Label4->text();
+        countdown = splash->Countdown;
+        return path;
+    });
+
+    splash->Timer1_Timer();
+
+    QCOMPARE(platform.openRequests.size(), 1);
+    QVERIFY(splashVisible);
+    QVERIFY(!timerActive);
+    QVERIFY(editorVisible);
+    QCOMPARE(label, QString("-1"));
+    QCOMPARE(countdown, std::int16_t(-1));
+
+    QVERIFY(!platform.ended());
+    QVERIFY(platform.boxes.isEmpty());
+    Edit1* editor = splash->editor();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QVERIFY(!editor->parentWidget());
+    QCOMPARE(editor->GameFile, path);
+    QCOMPARE(editor->Labelmsg->text(), QString("Game loaded. Now make your changes."));
+
+    // Handed over: hidden, still loaded, the count left at -1.
+    QVERIFY(!splash->isVisible());
+    QCOMPARE(instance.loaded(), splash);
+    QCOMPARE(splash->Label4->text(), QString("-1"));
+    QCOMPARE(splash->Countdown, std::int16_t(-1));
+    QVERIFY(!splash->Timer1->isActive());
+}
+
+void TestWindows::splashCancelledLoadEndsWithoutHiding()
+{
+    ScriptedPlatform platform;
+    WindowInstance<Splash1> instance(platform, [&platform] { return new Splash1(platform); });
+    Splash1* splash = instance.show();
+    QVERIFY(splash);
+    splash->Timer1->setInterval(kNeverMs);
+    for (int i = 0; i < 5; ++i)
+        splash->Timer1_Timer();
+
+    bool splashVisible = false;
+    platform.openAnswers.push_back([&] {
+        splashVisible = splash->isVisible();
+        return QString();
+    });
+    splash->Timer1_Timer();
+
+    QVERIFY(splashVisible);
+    QCOMPARE(platform.openRequests.size(), 1);
+    QCOMPARE(platform.boxes.size(), 1);
+    QCOMPARE(platform.boxes[0].text, QString("No File Selected, Load Operation Cancelled"));
+    QVERIFY(platform.ended());
+    // The program ended inside the handover: the window was never hidden.
+    QVERIFY(splash->isVisible());
+    QCOMPARE(splash->Label4->text(), QString("-1"));
+    QVERIFY(!splash->Timer1->isActive());
+}
+
+void TestWindows::splashClosedDuringCountdownEnds_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::newRow("before the first tick") << 0;
+    QTest::newRow("at 2") << 3;
+    QTest::newRow("at 0") << 5;
+}
+
+void TestWindows::splashClosedDuringCountdownEnds()
+{
+    QFETCH(int, ticks);
+
+    ScriptedPlatform platform;
+    WindowInstance<Splash1> instance(platform, [&platform] { return new Splash1(platform); });
+    Splash1* splash = instance.show();
+    QVERIFY(splash);
+    splash->Timer1->setInterval(kNeverMs);
+    for (int i = 0; i < ticks; ++i)
+        splash->Timer1_Timer();
+    QVERIFY(!platform.ended());
+
+    QVERIFY(splash->close());
+
+    QVERIFY(platform.ended());
+    QVERIFY(!splash->editor());
+    QVERIFY(platform.openRequests.isEmpty());
+    QVERIFY(platform.boxes.isEmpty());
+}
+
+// ---- Instructions window ---------------------------------------------------
+
+void TestWindows::helpTexts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    // The misspellings are the window's own and stay.
+    QTest::newRow("Label3") << "Label3"
+                            << "Change your character stats, weapons, and equipment with this handy editor. And Please "
+                               "purchase all games. Piracy hurts all game players by robbing the game writers.";
+    QTest::newRow("Label1") << "Label1" << "INSTRUCTIONS";
+    QTest::newRow("Label6") << "Label6"
+                            << "First you must get some points to use either by subtracting or changing the middle "
+                               "names into points. (Rename your character later in the game from spaces.)";
+    QTest::newRow("Label5") << "Label5" << "Editing Characters";
+    QTest::newRow("Label2") << "Label2"
+                            << "Once you have 'Points to Use', select a character name from the list. Their stats "
+                               "will show to the right. Change them as you see fit. You can also Max thier stats.";
+    QTest::newRow("Label8") << "Label8" << "Editing Weapons and Equipment";
+    QTest::newRow("Label9") << "Label9"
+                            << "Once you have 'Points to Use', select weapons or equipment from their list. The "
+                               "quantity will show on the right. You can zero them out if you dont need them.";
+    QTest::newRow("Label7") << "Label7" << "Wrap it all up";
+    QTest::newRow("Label4") << "Label4"
+                            << "Now save your game. This will overwrite your saved game, so make sure you have a "
+                               "backup incase anything bad should happen. If you took points from the middle name, "
+                               "in the game at the character screen, click on the name field to change the name. "
+                               "(delete the spaces and change back to a name.) Then you can use them again!";
+}
+
+void TestWindows::helpTexts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    Help1 help;
+    auto* label = help.findChild<QLabel*>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), text);
+}
+
+void TestWindows::helpWindowAsStored()
+{
+    Help1 help;
+    QCOMPARE(help.windowTitle(), QString("Pombrel! Help for Abomination"));
+    QCOMPARE(help.findChildren<QLabel*>().size(), 9);
+    QCOMPARE(help.Command1->text(), QString("&Close"));
+    QCOMPARE(help.focusWidget(), help.Command1);
+}
+
+void TestWindows::helpOpensOneWindowAndCloseHides_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("cmdHelp1") << "cmdHelp1";
+    QTest::newRow("mnuHelp1") << "mnuHelp1";
+    QTest::newRow("Ctrl+H") << "Ctrl+H";
+    // A text box would take Ctrl+H as a backspace.
+    QTest::newRow("Ctrl+H in Text1") << "Ctrl+H in Text1";
+}
+
+void TestWindows::helpOpensOneWindowAndCloseHides()
+{
+    QFETCH(QString, how);
+
+    Session s;
+    Edit1& e = *s.editor;
+    QVERIFY(!e.helpWindow());
+    e.Text1->setText("keep");
+    const QString message = e.Labelmsg->text();
+    const QStringList before = snapshot(e);
+
+    press(e, how);
+    QPointer<Help1> help = e.helpWindow();
+    QVERIFY(help);
+    QVERIFY(help->isVisible());
+    QVERIFY(help->isWindow());
+    QVERIFY(!help->parentWidget());
+    QCOMPARE(help->focusWidget(), help->Command1);
+
+    press(e, how);
+    QCOMPARE(e.helpWindow(), help.data());
+    QVERIFY(help->isVisible());
+    QCOMPARE(topLevelCount<Help1>(), 1);
+
+    // "&Close" hides it and keeps it, where the player left it.
+    help->move(40, 30);
+    const QPoint where = help->pos();
+    QTest::mouseClick(help->Command1, Qt::LeftButton);
+    destroyPending();
+    QVERIFY(help);
+    QVERIFY(!help->isVisible());
+    QCOMPARE(e.helpWindow(), help.data());
+
+    press(e, how);
+    QCOMPARE(e.helpWindow(), help.data());
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->pos(), where);
+
+    QCOMPARE(e.Labelmsg->text(), message);
+    QCOMPARE(snapshot(e), before);
+    QVERIFY(s.platform.boxes.isEmpty());
+    QVERIFY(!s.platform.ended());
+}
+
+// ---- About window ----------------------------------------------------------
+
+void TestWindows::aboutWindowAsStored()
+{
+    frmAbout stored;
+    QCOMPARE(stored.lblVersion->text(), QString("Version"));
+
+    Session s;
+    ShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    s.editor->mnuAbout->trigger();
+    qApp->removeEventFilter(&watcher);
+
+    frmAbout* about = s.editor->aboutWindow();
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QVERIFY(!about->parentWidget());
+    QCOMPARE(watcher.versionsAtShow, QStringList{"Version 1.0.0"});
+    QCOMPARE(about->lblVersion->text(), QString("Version 1.0.0"));
+
+    QCOMPARE(about->windowTitle(), QString("Pombrel! About Abomination"));
+    QCOMPARE(about->size(), QSize(386, 237)); // 5790 x 3555 twips
+    QCOMPARE(about->minimumSize(), about->maximumSize());
+    QVERIFY(!(about->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(about->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(about->lblTitle->text(), QString("Pombrel! for Abomination"));
+    QCOMPARE(about->lblDescription->text(),
+             QString("This Pombrel! was made for the game Abomination by Eidos Software. With it you can edit your "
+                     "characters and your equipment, including weapons. This program is not supported by or is "
+                     "affiliated with Eidos Software. You assume all risk when you use this software. There are no "
+                     "guarentees that it will work with your game. It works for me and thats all that matters..."));
+    QCOMPARE(about->lblDisclaimer->text(),
+             QString("Warning: ... If you give yourself too much equipment or weapons, you run the risk of crashing "
+                     "your game. Remember you can only have a short supply of stuff in your three caches. Use at "
+                     "your own risk!"));
+    QCOMPARE(about->cmdOK->text(), QString("OK"));
+    QVERIFY(about->cmdOK->isDefault());
+}
+
+void TestWindows::aboutTwiceGivesOneWindowLoadedOnce()
+{
+    Session s;
+    Edit1& e = *s.editor;
+    const QString message = e.Labelmsg->text();
+    const QStringList before = snapshot(e);
+
+    press(e, "mnuAbout");
+    QPointer<frmAbout> about = e.aboutWindow();
+    QVERIFY(about);
+    // A second load step would write the version line again.
+    about->lblVersion->setText("not loaded again");
+
+    press(e, "Ctrl+A in Text1");
+    destroyPending();
+    QVERIFY(about);
+    QCOMPARE(e.aboutWindow(), about.data());
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->lblVersion->text(), QString("not loaded again"));
+    QCOMPARE(topLevelCount<frmAbout>(), 1);
+
+    QCOMPARE(e.Labelmsg->text(), message);
+    QCOMPARE(snapshot(e), before);
+}
+
+void TestWindows::aboutClosesAndReloads_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("OK clicked") << "click";
+    QTest::newRow("Enter on OK") << "Enter on OK";
+    QTest::newRow("Esc on OK") << "Esc on OK";
+    QTest::newRow("Enter on window") << "Enter on window";
+    QTest::newRow("Esc on window") << "Esc on window";
+    QTest::newRow("title bar") << "title bar";
+}
+
+void TestWindows::aboutClosesAndReloads()
+{
+    QFETCH(QString, how);
+
+    Session s;
+    Edit1& e = *s.editor;
+    const QStringList before = snapshot(e);
+    e.mnuAbout_Click();
+    QPointer<frmAbout> about = e.aboutWindow();
+    QVERIFY(about);
+
+    if (how == "click")
+        QTest::mouseClick(about->cmdOK, Qt::LeftButton);
+    else if (how == "Enter on OK")
+        QTest::keyClick(about->cmdOK, Qt::Key_Return);
+    else if (how == "Esc on OK")
+        QTest::keyClick(about->cmdOK, Qt::Key_Escape);
+    else if (how == "Enter on window")
+        QTest::keyClick(about.data(), Qt::Key_Return);
+    else if (how == "Esc on window")
+        QTest::keyClick(about.data(), Qt::Key_Escape);
+    else if (how == "title bar")
+        QVERIFY(about->close());
+    QVERIFY(about);
+    QVERIFY2(!about->isVisible(), "the about window is still open");
+    destroyPending();
+
+    QVERIFY2(!about, "the about window was not destroyed");
+    QVERIFY(!e.aboutWindow());
+
+    ShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    e.mnuAbout_Click();
+    qApp->removeEventFilter(&watcher);
+    frmAbout* again = e.aboutWindow();
+    QVERIFY(again);
+    QVERIFY(again->isVisible());
+    QCOMPARE(again->lblVersion->text(), QString("Version 1.0.0"));
+    QCOMPARE(watcher.versionsAtShow, QStringList{"Version 1.0.0"});
+
+    QCOMPARE(snapshot(e), before);
+    QVERIFY(!s.platform.ended());
+}
+
+// ---- Exit ------------------------------------------------------------------
+
+void TestWindows::exitCommand_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("answerOk");
+    QTest::addColumn<bool>("edited");
+
+    for (const char* how : {"cmdExit2", "mnuExit", "Ctrl+X", "Ctrl+X in Text1", "title bar"}) {
+        QTest::addRow("%s, OK", how) << QString(how) << true << true;
+        QTest::addRow("%s, Cancel", how) << QString(how) << false << true;
+    }
+    QTest::newRow("cmdExit2, nothing changed, OK") << "cmdExit2" << true << false;
+    QTest::newRow("title bar, nothing changed, Cancel") << "title bar" << false << false;
+}
+
+void TestWindows::exitCommand()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, answerOk);
+    QFETCH(bool, edited);
+
+    Session s;
+    Edit1& e = *s.editor;
+    if (edited) {
+        // Points gained and partly spent, a stat raised: nothing of it saved.
+        e.cmdSteal_Click();
+        e.lstChar->setListIndex(0);
+        e.cmdReaPlus_Click();
+        QVERIFY(e.PointsToUse > 0);
+        QVERIFY(e.GameData.bytes() != s.original);
+    }
+    // Text that a text box's own Ctrl+X would cut.
+    e.Text1->setText("keep");
+    e.Text1->selectAll();
+    const QStringList before = snapshot(e);
+    const std::vector<std::uint8_t> bytesBefore = e.GameData.bytes();
+    s.platform.boxes.clear();
+
+    const auto exitOnce = [&] {
+        if (how == "title bar")
+            return e.close();
+        press(e, how);
+        return !s.platform.ended();
+    };
+
+    s.platform.boxAnswers = {answerOk ? Platform::Answer::Ok : Platform::Answer::Cancel};
+    const bool result = exitOnce();
+
+    QCOMPARE(s.platform.boxes.size(), 1);
+    QCOMPARE(s.platform.boxes[0].text, QString("Exit program! Are you sure?"));
+    QCOMPARE(s.platform.boxes[0].title, QString("Goodbye!"));
+    QVERIFY(s.platform.boxes[0].buttons == Platform::Buttons::OkCancel);
+
+    if (answerOk) {
+        QVERIFY(s.platform.ended());
+        if (how == "title bar")
+            QVERIFY(result);
+        // Nothing saved: the game as it was, and no backup beside it.
+        QVERIFY(readBytes(s.path) == s.original);
+        QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files), QStringList{"GAME.ASG"});
+        return;
+    }
+
+    QVERIFY(!s.platform.ended());
+    if (how == "title bar")
+        QVERIFY(!result);
+    QCOMPARE(e.Labelmsg->text(), QString("Cancelling Exit program."));
+    QCOMPARE(snapshot(e), before);
+    QVERIFY(e.GameData.bytes() == bytesBefore);
+
+    // A second Exit asks again.
+    s.platform.boxAnswers = {Platform::Answer::Cancel};
+    exitOnce();
+    QCOMPARE(s.platform.boxes.size(), 2);
+    QCOMPARE(s.platform.boxes[1].text, QString("Exit program! Are you sure?"));
+    QVERIFY(!s.platform.ended());
+    QCOMPARE(snapshot(e), before);
+    QVERIFY(readBytes(s.path) == s.original);
+}
+
+QTEST_MAIN(TestWindows)
+#include "test_windows.moc"
