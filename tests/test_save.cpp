@@ -391,32 +391,32 @@ void TestSave::failureAtEachStep_data()
     QTest::addColumn<int>("thenNth");
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("saved");
-    QTest::addColumn<bool>("backupReplaced");
+    QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, "loaded" bytes, or "gone"
 
     // The calls of a save: stat the game and the backup name; createTemp, chmod, write,
     // sync, close the new game; createTemp, close, unlink a placeholder and link the game
     // under its name; rename it over the backup; rename the new game over the game.
     // Without a link: readFile the game, then createTemp, chmod, write, sync, close a copy.
-    QTest::newRow("stat of the game") << int(Stat) << 1 << -1 << 0 << EIO << false << false;
-    QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << -1 << 0 << ENOSPC << false << false;
-    QTest::newRow("chmod of the new game") << int(Chmod) << 1 << -1 << 0 << EIO << false << false;
-    QTest::newRow("write of the new game") << int(Write) << 1 << -1 << 0 << ENOSPC << false << false;
-    QTest::newRow("sync of the new game") << int(Sync) << 1 << -1 << 0 << EIO << false << false;
-    QTest::newRow("close of the new game") << int(Close) << 1 << -1 << 0 << EIO << false << false;
-    QTest::newRow("createTemp of the link: copy instead") << int(CreateTemp) << 2 << -1 << 0 << ENOSPC << true << true;
-    QTest::newRow("unlink of the placeholder: copy instead") << int(Unlink) << 1 << -1 << 0 << EIO << true << true;
-    QTest::newRow("link: copy instead") << int(Link) << 1 << -1 << 0 << EIO << true << true;
-    QTest::newRow("link, then readFile of the copy") << int(Link) << 1 << int(ReadFile) << 1 << EIO << false << false;
+    QTest::newRow("stat of the game") << int(Stat) << 1 << -1 << 0 << EIO << false << "kept";
+    QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << -1 << 0 << ENOSPC << false << "kept";
+    QTest::newRow("chmod of the new game") << int(Chmod) << 1 << -1 << 0 << EIO << false << "kept";
+    QTest::newRow("write of the new game") << int(Write) << 1 << -1 << 0 << ENOSPC << false << "kept";
+    QTest::newRow("sync of the new game") << int(Sync) << 1 << -1 << 0 << EIO << false << "kept";
+    QTest::newRow("close of the new game") << int(Close) << 1 << -1 << 0 << EIO << false << "kept";
+    QTest::newRow("createTemp of the link: copy instead") << int(CreateTemp) << 2 << -1 << 0 << ENOSPC << true << "loaded";
+    QTest::newRow("unlink of the placeholder: copy instead") << int(Unlink) << 1 << -1 << 0 << EIO << true << "loaded";
+    QTest::newRow("link: copy instead") << int(Link) << 1 << -1 << 0 << EIO << true << "loaded";
+    QTest::newRow("link, then readFile of the copy") << int(Link) << 1 << int(ReadFile) << 1 << EIO << false << "kept";
     QTest::newRow("link, then createTemp of the copy") << int(Link) << 1 << int(CreateTemp) << 3 << ENOSPC << false
-                                                       << false;
-    QTest::newRow("link, then write of the copy") << int(Link) << 1 << int(Write) << 2 << ENOSPC << false << false;
-    QTest::newRow("link, then close of the copy") << int(Link) << 1 << int(Close) << 3 << EIO << false << false;
-    QTest::newRow("rename of the backup") << int(Rename) << 1 << -1 << 0 << EIO << false << false;
+                                                       << "kept";
+    QTest::newRow("link, then write of the copy") << int(Link) << 1 << int(Write) << 2 << ENOSPC << false << "kept";
+    QTest::newRow("link, then close of the copy") << int(Link) << 1 << int(Close) << 3 << EIO << false << "kept";
+    QTest::newRow("rename of the backup") << int(Rename) << 1 << -1 << 0 << EIO << false << "kept";
     QTest::newRow("link, then rename of the copied backup") << int(Link) << 1 << int(Rename) << 1 << EIO << false
-                                                            << false;
-    QTest::newRow("rename of the game") << int(Rename) << 2 << -1 << 0 << EIO << false << true;
-    QTest::newRow("link, then rename of the game") << int(Link) << 1 << int(Rename) << 2 << EIO << false << true;
-    QTest::newRow("syncFolder after the renames") << int(SyncFolder) << 1 << -1 << 0 << EIO << true << true;
+                                                            << "kept";
+    QTest::newRow("rename of the game") << int(Rename) << 2 << -1 << 0 << EIO << false << "gone";
+    QTest::newRow("link, then rename of the game") << int(Link) << 1 << int(Rename) << 2 << EIO << false << "loaded";
+    QTest::newRow("syncFolder after the renames") << int(SyncFolder) << 1 << -1 << 0 << EIO << true << "loaded";
 }
 
 void TestSave::failureAtEachStep()
@@ -427,7 +427,7 @@ void TestSave::failureAtEachStep()
     QFETCH(int, thenNth);
     QFETCH(int, error);
     QFETCH(bool, saved);
-    QFETCH(bool, backupReplaced);
+    QFETCH(QString, backup);
 
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     const std::vector<std::uint8_t> oldBackup = bytesOf("an older backup\r\n");
@@ -472,11 +472,11 @@ void TestSave::failureAtEachStep()
         QCOMPARE(modeOf(gamePath), mode_t{0640});
 
         QStringList files{kGameName};
-        if (backupReplaced) {
+        if (backup == "loaded") {
             QVERIFY(readBytes(backupPath) == original);
             QCOMPARE(modeOf(backupPath), mode_t{0640});
             files << kBackupName;
-        } else if (backupExisted) {
+        } else if (backup == "kept" && backupExisted) {
             QVERIFY(readBytes(backupPath) == oldBackup);
             files << kBackupName;
         }

@@ -154,7 +154,8 @@ public:
             return fail(result, "a new copy of it could not be written");
 
         std::string newBackup;
-        if (!linkTemporary(newBackup)) {
+        const bool linked = linkTemporary(newBackup);
+        if (!linked) {
             std::vector<std::uint8_t> loaded;
             if (ops_.readFile(gamePath_, loaded) != 0 || !writeTemporary(loaded, gameInfo.st_mode & 07777, newBackup))
                 return fail(result, "the backup could not be made");
@@ -163,8 +164,14 @@ public:
             return fail(result, "the backup could not be made");
         forget(newBackup);
 
-        if (ops_.rename(newGame, gamePath_) != 0)
-            return fail(result, "the new copy could not take the game's place");
+        if (ops_.rename(newGame, gamePath_) != 0) {
+            fail(result, "the new copy could not take the game's place");
+            // A backup left as a second name of the game would make every later save
+            // refuse it as the game itself.
+            if (linked)
+                ops_.unlink(result.backupPath);
+            return result;
+        }
         forget(newGame);
 
         // The rename has happened; a folder that cannot be flushed does not undo it.

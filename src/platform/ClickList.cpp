@@ -36,9 +36,12 @@ void ClickList::mousePressEvent(QMouseEvent* event)
 
 QItemSelectionModel::SelectionFlags ClickList::selectionCommand(const QModelIndex& index, const QEvent* event) const
 {
-    // Like the list boxes players know, a click never takes the selection away.
+    // Like the list boxes players know, a click never takes the selection away,
+    // not even one on the blank space below the last row.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
     const auto flags = QListWidget::selectionCommand(index, event);
-    if (index.isValid() && (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle)))
+    if (flags & (QItemSelectionModel::Deselect | QItemSelectionModel::Toggle))
         return QItemSelectionModel::ClearAndSelect;
     return flags;
 }
