@@ -139,12 +139,16 @@ public:
         struct stat gameInfo {};
         if (ops_.stat(gamePath_, &gameInfo) != 0)
             return fail(result, "the saved game could not be found on disk");
+        if (endsWithBak(gamePath_)) {
+            result.reason = "its backup would replace the game itself, as the game's name already ends in \"bak\"; "
+                            "give the saved game another name and load it again";
+            return result;
+        }
         struct stat backupInfo {};
-        if (endsWithBak(gamePath_)
-            || (ops_.stat(result.backupPath, &backupInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
-                && backupInfo.st_ino == gameInfo.st_ino)) {
-            result.reason = "its backup would replace the game itself; rename the saved game so that its name does "
-                            "not end in \"bak\" and load it again";
+        if (ops_.stat(result.backupPath, &backupInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
+            && backupInfo.st_ino == gameInfo.st_ino) {
+            result.reason = "its backup would replace the game itself, as " + result.backupPath
+                + " is another name for the game; move that file away and save again";
             return result;
         }
 
