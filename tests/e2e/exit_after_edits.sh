@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Exit answered OK after a steal and a stat raise: the program ends and nothing is
+# written. On the way, the instructions and about windows are opened and closed.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@" exit_after_edits
+
+game=$E2E_GAME_DIR/GAME1.ASG
+e2e_savegame make "$game" --name 0 Alice --name 1 Bob --name 2 '' \
+  --middle 0 Al --middle 1 Bo --middle 2 '' --stats 0 10 20 30 40
+before=$(e2e_folder_state)
+
+e2e_start_x
+e2e_start_program
+
+editor=$(e2e_open_game "$game")
+
+# Label6 (Left 120, Top 6000, 3495 x 495) takes a click without doing anything:
+# it brings the focus back to the editor after another window had it.
+refocus()
+{
+  e2e_click_twips "$editor" 120 6000 3495 495
+  e2e_wait_focus "$editor"
+}
+
+e2e_key ctrl+h
+help=$(e2e_wait_window '^Pombrel! Help for Abomination$' 10)
+e2e_wait_focus "$help"
+e2e_shot instructions
+e2e_key Return # its Close button has the focus
+e2e_wait_gone '^Pombrel! Help for Abomination$'
+refocus
+
+e2e_key ctrl+a
+about=$(e2e_wait_window '^Pombrel! About Abomination$' 10)
+e2e_wait_focus "$about"
+e2e_shot about
+e2e_key Escape # its OK button is also the cancel button
+e2e_wait_gone '^Pombrel! About Abomination$'
+refocus
+
+e2e_key ctrl+p
+e2e_click_row "$editor" 120 2040 13 0         # Alice
+e2e_click_twips "$editor" 4080 2040 255 255 3 # Reactions + 3
+e2e_shot editor-edited
+
+e2e_key ctrl+x
+bye=$(e2e_wait_window '^Goodbye!$' 10)
+e2e_wait_focus "$bye"
+e2e_shot exit-question
+e2e_key Return # OK is the default
+e2e_wait_exit 10
+
+[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_pass

@@ -1,0 +1,275 @@
+# Shared by the end-to-end scenarios: a private X server, the real program under
+# it driven by keys and clicks as a player would, bounded waits, checks on disk.
+#
+# A scenario script does:  source lib.sh; e2e_init "$@" <name>; ...; e2e_pass
+# Arguments: the program, then the folder the scenarios write their files to.
+
+set -euo pipefail
+
+E2E_TITLE='^Pombrel! for Abomination$'
+# The editor's client area, 6570 x 6630 twips; the menu bar sits above it.
+E2E_CLIENT_W=438
+E2E_CLIENT_H=442
+
+e2e_init()
+{
+  if (($# != 3)); then
+    echo "usage: $0 PROGRAM OUTPUT-FOLDER" >&2
+    exit 2
+  fi
+  E2E_PROGRAM=$(realpath "$1")
+  E2E_NAME=$3
+  E2E_OUT=$(realpath -m "$2")/$E2E_NAME
+  [[ -x "$E2E_PROGRAM" ]] || { echo "FAIL: no program at $1" >&2; exit 1; }
+  E2E_LIB_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+  rm -rf "$E2E_OUT"
+  mkdir -p "$E2E_OUT/game" "$E2E_OUT/config"
+  E2E_GAME_DIR=$E2E_OUT/game
+  E2E_XVFB_PID=
+  E2E_PROG_PID=
+  E2E_SHOT=0
+  trap e2e_cleanup EXIT
+  trap 'exit 143' TERM INT
+  # Fail, and clean up, well before CTest's own time limit would kill the script
+  # and leave the X server and the program behind (E2E_TIME_LIMIT, in seconds).
+  (
+    trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+    sleep "${E2E_TIME_LIMIT:-90}" &
+    sleeper=$!
+    wait "$sleeper"
+    echo "FAIL [$E2E_NAME]: took longer than ${E2E_TIME_LIMIT:-90} s" >&2
+    kill -TERM $$
+  ) &
+  E2E_WATCHDOG_PID=$!
+
+  for tool in Xvfb xdotool import python3; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (run tools/setup)" >&2; exit 1; }
+  done
+
+  # The program must use a real X server, and Qt's own file dialog whatever the desktop.
+  export QT_QPA_PLATFORM=xcb
+  export QT_QPA_PLATFORMTHEME=
+  # The file dialog keeps its history in the user's settings: keep runs apart.
+  export XDG_CONFIG_HOME=$E2E_OUT/config
+  export XDG_RUNTIME_DIR=$E2E_OUT/config
+  chmod 700 "$E2E_OUT/config"
+  unset WAYLAND_DISPLAY SESSION_MANAGER
+  # In a sanitizer build, leaks in the system's own libraries are not ours to fix.
+  export LSAN_OPTIONS=suppressions=$E2E_LIB_DIR/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
+}
+
+e2e_log() { echo "[$E2E_NAME $(date +%T.%3N)] $*"; }
+
+e2e_cleanup()
+{
+  local rc=$?
+  kill "$E2E_WATCHDOG_PID" 2>/dev/null || true
+  if [[ -n "$E2E_PROG_PID" ]] && kill -0 "$E2E_PROG_PID" 2>/dev/null; then
+    kill "$E2E_PROG_PID" 2>/dev/null || true
+    sleep 0.5
+    kill -9 "$E2E_PROG_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_XVFB_PID" ]]; then
+    kill "$E2E_XVFB_PID" 2>/dev/null || true
+    wait "$E2E_XVFB_PID" 2>/dev/null || true
+  fi
+  if ((rc != 0)) && [[ -s "$E2E_OUT/program.log" ]]; then
+    echo "--- program output ---" >&2
+    tail -n 40 "$E2E_OUT/program.log" >&2
+  fi
+  exit "$rc"
+}
+
+e2e_fail()
+{
+  echo "FAIL [$E2E_NAME]: $*" >&2
+  if [[ -n "${DISPLAY:-}" && -n "$E2E_XVFB_PID" ]]; then
+    timeout 10 import -window root "$E2E_OUT/failure.png" 2>/dev/null || true
+    e2e_windows >&2 || true
+  fi
+  exit 1
+}
+
+e2e_pass() { e2e_log "passed"; exit 0; }
+
+# Starts Xvfb on the first free display it finds; several scenarios may run at once.
+e2e_start_x()
+{
+  local displayfile=$E2E_OUT/display
+  : >"$displayfile"
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s "$displayfile" ]] && break
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_OUT/xvfb.log")"
+    sleep 0.1
+  done
+  [[ -s "$displayfile" ]] || e2e_fail "Xvfb gave no display number within 10 s"
+  DISPLAY=:$(tr -d '[:space:]' <"$displayfile")
+  export DISPLAY
+  e2e_log "X server on $DISPLAY"
+}
+
+# Starts the program from the game's folder, where its file dialog opens.
+e2e_start_program()
+{
+  (cd "$E2E_GAME_DIR" && exec "$E2E_PROGRAM") >"$E2E_OUT/program.log" 2>&1 &
+  E2E_PROG_PID=$!
+  # shellcheck disable=SC2034 # for the scenarios' timings
+  E2E_START=$(date +%s.%N)
+}
+
+e2e_windows()
+{
+  local w
+  for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
+    echo "  window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | tr -s '\n ' ' ')"
+  done
+}
+
+e2e_program_alive()
+{
+  kill -0 "$E2E_PROG_PID" 2>/dev/null || e2e_fail "the program ended early ($*)"
+}
+
+# Prints the id of the first visible window whose name matches, waiting up to $2 s.
+e2e_wait_window()
+{
+  local pattern=$1 limit=${2:-20} i id
+  for ((i = 0; i < limit * 10; i++)); do
+    id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+    if [[ -n "$id" ]]; then
+      echo "$id"
+      return 0
+    fi
+    e2e_program_alive "while waiting for a window named $pattern"
+    sleep 0.1
+  done
+  e2e_fail "no window named $pattern within $limit s"
+}
+
+e2e_wait_gone()
+{
+  local pattern=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    xdotool search --onlyvisible --name "$pattern" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  e2e_fail "window $pattern still shown after $limit s"
+}
+
+# The editor: the visible window with the program's caption and the editor's width
+# (the start-up window has the same caption).
+e2e_editor()
+{
+  local limit=${1:-20} i w WIDTH HEIGHT
+  for ((i = 0; i < limit * 10; i++)); do
+    for w in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
+      eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=')"
+      if ((WIDTH == E2E_CLIENT_W && HEIGHT > E2E_CLIENT_H)); then
+        echo "$w"
+        return 0
+      fi
+    done
+    e2e_program_alive "while waiting for the editor"
+    sleep 0.1
+  done
+  e2e_fail "the editor window did not appear within $limit s"
+}
+
+# Keys go where the X focus is: wait until it is on the given window.
+e2e_wait_focus()
+{
+  local id=$1 limit=${2:-10} i
+  for ((i = 0; i < limit * 10; i++)); do
+    [[ "$(xdotool getwindowfocus 2>/dev/null)" == "$id" ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "window $id ($(xdotool getwindowname "$id" 2>/dev/null)) did not get the focus within $limit s"
+}
+
+e2e_key()
+{
+  xdotool key --delay 60 "$@"
+  sleep 0.2
+}
+
+# Clicks at pixel (x, y) of the editor's client area, below the menu bar.
+e2e_click()
+{
+  local id=$1 x=$2 y=$3 count=${4:-1}
+  local X Y HEIGHT
+  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|HEIGHT)=')"
+  local menu=$((HEIGHT - E2E_CLIENT_H))
+  xdotool mousemove $((X + x)) $((Y + menu + y))
+  xdotool click --repeat "$count" --delay 120 1
+  sleep 0.2
+}
+
+# Clicks the middle of a control given, as the layout gives it, in twips.
+e2e_click_twips()
+{
+  local id=$1 left=$2 top=$3 width=$4 height=$5 count=${6:-1}
+  e2e_click "$id" $(((left + width / 2) / 15)) $(((top + height / 2) / 15)) "$count"
+}
+
+# Clicks row `row` of a list box at Left/Top (twips) whose rows are `rowh` pixels high.
+e2e_click_row()
+{
+  local id=$1 left=$2 top=$3 rowh=$4 row=$5
+  # 2 pixels of frame, then the rows; aim at the row's middle, near its left end.
+  e2e_click "$id" $((left / 15 + 20)) $((top / 15 + 2 + row * rowh + rowh / 2))
+}
+
+e2e_shot()
+{
+  local name=$1
+  E2E_SHOT=$((E2E_SHOT + 1))
+  timeout 10 import -window root "$E2E_OUT/$(printf '%02d' "$E2E_SHOT")-$name.png" || e2e_fail "screenshot $name failed"
+}
+
+# Waits for the program to end and checks its exit code.
+e2e_wait_exit()
+{
+  local limit=${1:-15} i
+  for ((i = 0; i < limit * 10; i++)); do
+    kill -0 "$E2E_PROG_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$E2E_PROG_PID" 2>/dev/null && e2e_fail "the program did not end within $limit s"
+  local rc=0
+  wait "$E2E_PROG_PID" || rc=$?
+  E2E_PROG_PID=
+  ((rc == 0)) || e2e_fail "the program ended with exit code $rc"
+  e2e_log "the program ended with exit code 0"
+}
+
+# Every file in the game's folder with its checksum.
+e2e_folder_state()
+{
+  (cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%y %p\n' | sort && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
+}
+
+e2e_savegame() { python3 "$E2E_LIB_DIR/savegame.py" "$@"; }
+
+# Peak resident memory of the program so far, in KiB.
+e2e_peak_memory()
+{
+  awk '/^VmHWM:/ {print $2}' "/proc/$E2E_PROG_PID/status"
+}
+
+# Loads a game through the file dialog: waits for the dialog, types the path and
+# Return, and prints the editor's window id once the editor has the focus.
+e2e_open_game()
+{
+  local path=$1 dialog editor
+  dialog=$(e2e_wait_window '^Open$' 20)
+  e2e_wait_focus "$dialog"
+  xdotool type --delay 15 "$path"
+  e2e_key Return
+  editor=$(e2e_editor 10)
+  e2e_wait_focus "$editor"
+  e2e_wait_gone '^Open$'
+  echo "$editor"
+}
