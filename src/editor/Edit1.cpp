@@ -1,6 +1,5 @@
 #include "Edit1.h"
 
-#include "document/Layout.h"
 #include "document/Load.h"
 #include "document/Save.h"
 #include "editor/ItemTables.h"
@@ -10,9 +9,9 @@
 #include "windows/Help1.h"
 #include "windows/frmAbout.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,11 +37,6 @@ LabelLook boxed(const QColor& background, Qt::Alignment align = Qt::AlignLeft)
 {
     return {Qt::black, background, true, align, std::nullopt};
 }
-
-const QList<QKeySequence> kMenuShortcuts = {
-    QKeySequence("Ctrl+S"), QKeySequence("Ctrl+X"), QKeySequence("Ctrl+P"),
-    QKeySequence("Ctrl+R"), QKeySequence("Ctrl+A"), QKeySequence("Ctrl+H"),
-};
 
 ClickList* makeList(QWidget* parent, const char* name, const QRect& rect, const QFont& font)
 {
@@ -285,9 +279,11 @@ bool Edit1::eventFilter(QObject* watched, QEvent* event)
         // say, the text box's Cut on Ctrl+X.
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeySequence pressed(key->keyCombination());
-        if (kMenuShortcuts.contains(pressed)) {
-            event->ignore();
-            return true;
+        for (const QAction* entry : {mnuSave, mnuExit, mnuSteal, mnuRefresh, mnuAbout, mnuHelp1}) {
+            if (entry->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
         }
     }
     if (watched == lblPoints && event->type() == QEvent::MouseButtonRelease
