@@ -2,19 +2,14 @@
 // lists: selection, Max, stat steps, the increment, the steal and the save.
 
 #include "document/Save.h"
-#include "editor/Edit1.h"
-#include "platform/ScriptedPlatform.h"
-#include "support/GameBuilder.h"
+#include "support/EditorSession.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cerrno>
-#include <memory>
 
 namespace {
 
@@ -24,19 +19,6 @@ constexpr std::size_t kStatOffsets[4] = {8, 12, 16, 32};
 std::size_t statOffset(int slot, int stat)
 {
     return 135 * static_cast<std::size_t>(slot) + kStatOffsets[stat];
-}
-
-// A middle name whose steal gains exactly `points` (at most 148) in one run.
-std::string middleFor(int points)
-{
-    std::string name;
-    while (points > 74) {
-        name += 'z';
-        points -= 74;
-    }
-    if (points > 0)
-        name += static_cast<char>('0' + points);
-    return name;
 }
 
 // Faults for the save's file operations, any of them at once.
@@ -73,45 +55,6 @@ public:
     }
 };
 
-// A saved game written into its own folder and loaded into a fresh editor window.
-struct Session {
-    QTemporaryDir dir;
-    QString path;
-    std::vector<std::uint8_t> loaded;
-    ScriptedPlatform platform;
-    std::unique_ptr<Edit1> w;
-
-    explicit Session(const GameBuilder& game, const QString& fileName = "GAME1.ASG", FileOps* ops = nullptr)
-    {
-        path = dir.filePath(fileName);
-        game.writeTo(path);
-        loaded = game.bytes();
-        platform.answerOpen(path);
-        w = std::make_unique<Edit1>(platform, ops);
-        w->Form_Load();
-    }
-
-    int image(std::size_t offset) const { return w->GameData.at(offset + 1); }
-    QString backupPath() const { return path.left(path.size() - 3) + "bak"; }
-    // Every file in the folder, hidden ones included.
-    QStringList files() const
-    {
-        return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    }
-};
-
-bool selectRow(ClickList* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    if (!item)
-        return false;
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    return list->listIndex() == row;
-}
-
-void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
 QStringList statLabels(const Edit1& w)
 {
     return {w.lblReaction->text(), w.lblAccuracy->text(), w.lblStealth->text(), w.lblSpecial->text()};
@@ -119,25 +62,12 @@ QStringList statLabels(const Edit1& w)
 
 QList<QPushButton*> tenSelectionButtons(const Edit1& w)
 {
-    return {w.cmdReaPlus, w.cmdReaMinus, w.cmdAccPlus, w.cmdAccMinus, w.cmdStePlus,
-            w.cmdSteMinus, w.cmdSpePlus, w.cmdSpeMinus, w.cmdMax, w.cmdSave1};
-}
-
-QList<QPushButton*> statButtons(const Edit1& w)
-{
-    return tenSelectionButtons(w).mid(0, 8);
+    return statButtons(w) << w.cmdMax << w.cmdSave1;
 }
 
 QPushButton* stepButton(const Edit1& w, int stat, bool raise)
 {
     return statButtons(w)[2 * stat + (raise ? 0 : 1)];
-}
-
-std::vector<std::uint8_t> withTail(std::vector<std::uint8_t> bytes)
-{
-    bytes[bytes.size() - 2] = 13;
-    bytes[bytes.size() - 1] = 10;
-    return bytes;
 }
 
 const QString kSelected = "Now that you have selected a character, you can change their abilities.";
@@ -205,7 +135,7 @@ void TestEdit1Characters::selection()
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, "Al").stats(0, 1, 2, 3, 4);
     game.name(1, "Bravo").stats(1, stats[0], stats[1], stats[2], stats[3]);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
 
     for (QPushButton* b : tenSelectionButtons(w))
@@ -244,7 +174,7 @@ void TestEdit1Characters::rowsFollowTheRosterSlots()
     game.name(1, "X").stats(1, 11, 12, 13, 14);
     game.name(2, "Charlie").stats(2, 50, 60, 70, 80);
     game.name(3, "Delta").stats(3, 21, 22, 23, 24);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
 
     QCOMPARE(w.lstChar->count(), 3);
@@ -270,7 +200,7 @@ void TestEdit1Characters::rowsFollowTheRosterSlots()
 
     click(w.cmdSave1);
     QVERIFY(s.platform.ended());
-    std::vector<std::uint8_t> expected = withTail(s.loaded);
+    std::vector<std::uint8_t> expected = withCrLf(s.loaded);
     expected[statOffset(2, 0)] = 51;
     expected[statOffset(2, 1)] = 59;
     QCOMPARE(readBytes(s.path), expected);
@@ -280,7 +210,7 @@ void TestEdit1Characters::selectionHandlerWithoutRowDoesNothing()
 {
     GameBuilder game;
     game.name(0, "Alpha").stats(0, 50, 60, 70, 80);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     QCOMPARE(w.lstChar->listIndex(), -1);
 
@@ -330,10 +260,9 @@ void TestEdit1Characters::max()
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, middleFor(points)).stats(0, 9, 9, 9, 9);
     game.name(1, "Bravo").stats(1, stats[0], stats[1], stats[2], stats[3]);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
-    if (points > 0)
-        click(w.cmdSteal);
+    s.gain(points);
     QCOMPARE(w.PointsToUse, points);
     QVERIFY(selectRow(w.lstChar, 1));
     const std::vector<std::uint8_t> before = w.GameData.bytes();
@@ -370,7 +299,7 @@ void TestEdit1Characters::maxAfterRefreshActsOnSelectedCharacter()
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, middleFor(140)).stats(0, 9, 9, 9, 9);
     game.name(1, "Bravo").stats(1, 50, 60, 70, 80);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     click(w.cmdSteal);
     QVERIFY(selectRow(w.lstChar, 1));
@@ -441,10 +370,9 @@ void TestEdit1Characters::statStep()
     game.name(0, "Alpha").middleName(0, middleFor(points)).stats(0, 7, 7, 7, 7);
     game.name(1, "Bravo").stats(1, stats[0], stats[1], stats[2], stats[3]);
     game.name(2, "Carol").stats(2, 8, 8, 8, 8);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
-    if (points > 0)
-        click(w.cmdSteal);
+    s.gain(points);
     QCOMPARE(w.PointsToUse, points);
     QVERIFY(selectRow(w.lstChar, 1));
     QVERIFY(selectRow(w.lstIncrement, incrementRow));
@@ -479,7 +407,7 @@ void TestEdit1Characters::incrementIsReadAtEachClick()
 {
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, middleFor(100)).stats(0, 10, 10, 10, 10);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     click(w.cmdSteal);
     QCOMPARE(w.lstIncrement->listIndex(), 0);
@@ -510,7 +438,7 @@ void TestEdit1Characters::statButtonsDisabledAfterRefresh()
 {
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, "5").stats(0, 50, 60, 70, 80);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     click(w.cmdSteal);
     QVERIFY(selectRow(w.lstChar, 0));
@@ -562,12 +490,10 @@ void TestEdit1Characters::steal()
     game.name(2, "Carol").middleName(2, "Cy");
     game.name(3, "Delta");
     game.name(4, "Echo").middleName(4, "Ed");
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
-    if (trigger == Trigger::Shortcut) {
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
-    }
+    if (trigger == Trigger::Shortcut)
+        QVERIFY(activate(w));
     const auto run = [&] {
         switch (trigger) {
         case Trigger::Button: click(w.cmdSteal); break;
@@ -625,7 +551,7 @@ void TestEdit1Characters::stealWithNothingToTake()
     GameBuilder game;
     game.name(0, "Alpha");
     game.name(1, "Bravo").middleName(1, "Bo");
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     const std::vector<std::uint8_t> before = w.GameData.bytes();
 
@@ -646,7 +572,7 @@ void TestEdit1Characters::pointsLabelClickOnlyExplains()
 {
     GameBuilder game;
     game.name(0, "Alpha").middleName(0, "Al").stats(0, 50, 60, 70, 80);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     click(w.cmdSteal);
     QVERIFY(selectRow(w.lstChar, 0));
@@ -692,7 +618,7 @@ void TestEdit1Characters::saveRefusedWithPoints()
 
     GameBuilder game;
     game.pattern().name(0, "Alpha").middleName(0, middleFor(points)).stats(0, 1, 1, 1, 1);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     QFile old(s.backupPath());
     QVERIFY(old.open(QIODevice::WriteOnly));
@@ -758,7 +684,7 @@ void TestEdit1Characters::saveStraightAfterLoad()
     game.pattern().name(0, "Alpha");
     if (endsInCrLf)
         game.byte(20798, 13).byte(20799, 10);
-    Session s(game, fileName);
+    EditorSession s(game, fileName);
     Edit1& w = *s.w;
     const QString backup = s.dir.filePath(backupName);
     if (backupExists) {
@@ -782,7 +708,7 @@ void TestEdit1Characters::saveStraightAfterLoad()
     QCOMPARE(s.platform.beeps, 0);
 
     const std::vector<std::uint8_t> saved = readBytes(s.path);
-    QCOMPARE(saved, withTail(s.loaded));
+    QCOMPARE(saved, withCrLf(s.loaded));
     if (endsInCrLf)
         QCOMPARE(saved, s.loaded);
     QCOMPARE(readBytes(backup), s.loaded);
@@ -815,7 +741,7 @@ void TestEdit1Characters::saveFailure()
     GameBuilder game;
     game.pattern().name(0, "Alpha");
     game.name(1, "Bravo").stats(1, 40, 40, 40, 40);
-    Session s(game, "GAME1.ASG", &ops);
+    EditorSession s(game, "GAME1.ASG", &ops);
     Edit1& w = *s.w;
     ops.gamePath = QFile::encodeName(s.path).toStdString();
     ops.backupPath = QFile::encodeName(s.backupPath()).toStdString();
@@ -850,7 +776,7 @@ void TestEdit1Characters::saveFailure()
     QVERIFY2(s.platform.ended(), qPrintable(w.Labelmsg->text()));
     QCOMPARE(s.platform.boxes.size(), 1);
     QCOMPARE(s.platform.boxes[0].text, kSaved);
-    std::vector<std::uint8_t> expected = withTail(s.loaded);
+    std::vector<std::uint8_t> expected = withCrLf(s.loaded);
     expected[statOffset(1, 0)] = 39;
     expected[statOffset(1, 1)] = 41;
     QCOMPARE(readBytes(s.path), expected);
@@ -872,7 +798,7 @@ void TestEdit1Characters::saveRefusedForBackupName()
 
     GameBuilder game;
     game.pattern().name(0, "Alpha");
-    Session s(game, fileName);
+    EditorSession s(game, fileName);
     Edit1& w = *s.w;
     const QStringList filesBefore = s.files();
 
@@ -891,7 +817,7 @@ void TestEdit1Characters::stealSpendAndSave()
 {
     GameBuilder game;
     game.pattern().name(0, "Alpha").middleName(0, "Al").stats(0, 10, 20, 30, 40);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     QString filenameWhileOpen;
     s.platform.whileBoxOpen = [&](const ScriptedPlatform::Shown&) { filenameWhileOpen = w.lblFilename->text(); };
@@ -917,7 +843,7 @@ void TestEdit1Characters::stealSpendAndSave()
     QCOMPARE(s.platform.boxes[0].title, "Goodbye!");
     QCOMPARE(s.platform.boxes[0].buttons, Platform::Buttons::Ok);
     QCOMPARE(filenameWhileOpen, s.backupPath());
-    std::vector<std::uint8_t> expected = withTail(s.loaded);
+    std::vector<std::uint8_t> expected = withCrLf(s.loaded);
     expected[66] = '0';
     expected[67] = '0';
     expected[8] = 85;

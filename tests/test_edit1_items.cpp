@@ -1,16 +1,11 @@
 // The editor window's item commands, driven through its real lists and buttons:
 // weapon and equipment selection, the weapon details and the counts.
 
-#include "editor/Edit1.h"
-#include "platform/ScriptedPlatform.h"
-#include "support/GameBuilder.h"
+#include "support/EditorSession.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QtTest>
-
-#include <memory>
 
 namespace {
 
@@ -19,45 +14,6 @@ constexpr std::size_t weaponStep(int k) { return 19014 + 4 * static_cast<std::si
 constexpr std::size_t supplyStep(int j) { return 20038 + 4 * static_cast<std::size_t>(j); }
 constexpr std::size_t kShared = supplyStep(34); // weapon row 55 and equipment row 0
 
-// A middle name whose steal gains exactly `points` (at most 148) in one run.
-std::string middleFor(int points)
-{
-    std::string name;
-    while (points > 74) {
-        name += 'z';
-        points -= 74;
-    }
-    if (points > 0)
-        name += static_cast<char>('0' + points);
-    return name;
-}
-
-// A saved game written into its own folder and loaded into a fresh editor window.
-struct Session {
-    QTemporaryDir dir;
-    QString path;
-    ScriptedPlatform platform;
-    std::unique_ptr<Edit1> w;
-
-    explicit Session(const GameBuilder& game)
-    {
-        path = dir.filePath("GAME1.ASG");
-        game.writeTo(path);
-        platform.answerOpen(path);
-        w = std::make_unique<Edit1>(platform);
-        w->Form_Load();
-    }
-
-    int image(std::size_t offset) const { return w->GameData.at(offset + 1); }
-
-    // Points from the middle name of slot 0, which the fixture must hold.
-    void gain(int points)
-    {
-        if (points > 0)
-            QTest::mouseClick(w->cmdSteal, Qt::LeftButton);
-    }
-};
-
 // Every fixture has one character, whose middle name pays for `points`.
 GameBuilder gameWithPoints(int points)
 {
@@ -65,27 +21,6 @@ GameBuilder gameWithPoints(int points)
     game.name(0, "Alpha").middleName(0, middleFor(points));
     return game;
 }
-
-bool selectRow(ClickList* list, int row)
-{
-    QListWidgetItem* item = list->item(row);
-    if (!item)
-        return false;
-    list->scrollToItem(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
-    return list->listIndex() == row;
-}
-
-void click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-
-QStringList details(const Edit1& w)
-{
-    return {w.lblWpnType->text(), w.lblRateFire->text(), w.lblClip->text(), w.lblRange->text(),
-            w.lblDamage->text(),  w.lblSize->text(),     w.lblNotes->text()};
-}
-
-QList<QPushButton*> weaponButtons(const Edit1& w) { return {w.cmdWeapPlus, w.cmdWeapMinus, w.cmdWeapZero}; }
-QList<QPushButton*> equipButtons(const Edit1& w) { return {w.cmdEquipPlus, w.cmdEquipMinus, w.cmdEquipZero}; }
 
 bool allEnabled(const QList<QPushButton*>& buttons, bool enabled)
 {
@@ -164,7 +99,7 @@ void TestEdit1Items::weaponSelection()
     for (int j = 0; j < 40; ++j)
         game.supplyCount(j, static_cast<std::uint8_t>(150 + j));
     game.byte(offset, static_cast<std::uint8_t>(count));
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     QVERIFY(allEnabled(weaponButtons(w), false));
     QVERIFY(!w.cmdSave1->isEnabled());
@@ -173,7 +108,7 @@ void TestEdit1Items::weaponSelection()
     QVERIFY(selectRow(w.lstWeapon, 0));
     QVERIFY(selectRow(w.lstWeapon, row));
 
-    QCOMPARE(details(w), texts);
+    QCOMPARE(detailTexts(w), texts);
     QCOMPARE(w.lblWeapon->text(), QString::number(count));
     QVERIFY(allEnabled(weaponButtons(w), true));
     QVERIFY(w.cmdSave1->isEnabled());
@@ -189,7 +124,7 @@ void TestEdit1Items::equipmentSelection()
     GameBuilder game;
     game.name(0, "Alpha");
     game.supplyCount(36, 11).supplyCount(37, 22).supplyCount(156, 33);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     QVERIFY(allEnabled(equipButtons(w), false));
     QVERIFY(!w.cmdSave1->isEnabled());
@@ -205,10 +140,10 @@ void TestEdit1Items::equipmentSelection()
 
     // Equipment has no details: the weapon's stay as they were.
     QVERIFY(selectRow(w.lstWeapon, 0));
-    const QStringList weaponDetails = details(w);
+    const QStringList weaponDetails = detailTexts(w);
     QVERIFY(selectRow(w.lstEquip, 26));
     QCOMPARE(w.lblEquipment->text(), "33");
-    QCOMPARE(details(w), weaponDetails);
+    QCOMPARE(detailTexts(w), weaponDetails);
     QVERIFY(allEnabled(weaponButtons(w), true));
     QVERIFY(selectRow(w.lstEquip, 2));
     QCOMPARE(w.lblEquipment->text(), "11");
@@ -229,7 +164,7 @@ void TestEdit1Items::sharedCount()
 
     GameBuilder game = gameWithPoints(20);
     game.supplyCount(34, 40);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     s.gain(20);
     QVERIFY(selectRow(w.lstIncrement, 2));
@@ -277,7 +212,7 @@ void TestEdit1Items::incrementIsReadAtEachClick()
 {
     GameBuilder game = gameWithPoints(100);
     game.supplyCount(1, 7);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     s.gain(100);
     QCOMPARE(w.lstIncrement->listIndex(), 0);
@@ -360,7 +295,7 @@ void TestEdit1Items::countCommand()
     GameBuilder game = gameWithPoints(points);
     game.byte(offset, static_cast<std::uint8_t>(count));
     game.supplyCount(34, 77); // the shared count, which neither family touches here
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     s.gain(points);
     QCOMPARE(w.PointsToUse, points);
@@ -411,7 +346,7 @@ void TestEdit1Items::refreshDisablesItemButtons()
 {
     GameBuilder game = gameWithPoints(50);
     game.weaponCount(0, 12).supplyCount(35, 8);
-    Session s(game);
+    EditorSession s(game);
     Edit1& w = *s.w;
     s.gain(50);
     QVERIFY(selectRow(w.lstWeapon, 0));
@@ -425,7 +360,7 @@ void TestEdit1Items::refreshDisablesItemButtons()
     QVERIFY(allEnabled(equipButtons(w), false));
     QCOMPARE(w.lblWeapon->text(), "0");
     QCOMPARE(w.lblEquipment->text(), "0");
-    QCOMPARE(details(w), (QStringList{"", "", "", "", "", "", ""}));
+    QCOMPARE(detailTexts(w), (QStringList{"", "", "", "", "", "", ""}));
     QCOMPARE(w.lstWeapon->listIndex(), -1);
     QCOMPARE(w.lstEquip->listIndex(), -1);
     QCOMPARE(w.lstWeapon->count(), 56);

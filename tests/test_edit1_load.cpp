@@ -1,11 +1,9 @@
 // The editor window as a player meets it: the load with its file dialog, the state
 // it leaves, the menus and their shortcuts, and the window's layout.
 
-#include "editor/Edit1.h"
 #include "editor/Rules.h"
 #include "platform/Fonts.h"
-#include "platform/ScriptedPlatform.h"
-#include "support/GameBuilder.h"
+#include "support/EditorSession.h"
 #include "windows/Help1.h"
 #include "windows/frmAbout.h"
 
@@ -34,26 +32,6 @@ QString writeGame(const QTemporaryDir& dir, const GameBuilder& game, const QStri
     const QString path = dir.filePath(name);
     game.writeTo(path);
     return path;
-}
-
-bool activate(QWidget& window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    return QTest::qWaitForWindowActive(&window);
-}
-
-QStringList rows(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-QList<QLabel*> detailLabels(const Edit1& w)
-{
-    return {w.lblWpnType, w.lblRateFire, w.lblClip, w.lblRange, w.lblDamage, w.lblSize, w.lblNotes};
 }
 
 QString withoutAccessKey(QString text)

@@ -2,10 +2,8 @@
 // the saved game, what a refresh resets and keeps, and when a list's click
 // handler runs.
 
-#include "editor/Edit1.h"
 #include "platform/Fonts.h"
-#include "platform/ScriptedPlatform.h"
-#include "support/GameBuilder.h"
+#include "support/EditorSession.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -58,21 +56,6 @@ const Row kEquipRows[27] = {
 
 const QString kRefreshed = QStringLiteral("Weapons and Equipment Refreshed.");
 
-QStringList rows(const QListWidget* list)
-{
-    QStringList texts;
-    for (int i = 0; i < list->count(); ++i)
-        texts << list->item(i)->text();
-    return texts;
-}
-
-bool activate(QWidget& window)
-{
-    window.show();
-    QApplication::setActiveWindow(&window);
-    return QTest::qWaitForWindowActive(&window);
-}
-
 // Counts the runs of a list's click handler.
 struct ClickCounter {
     explicit ClickCounter(ClickList* list)
@@ -84,14 +67,7 @@ struct ClickCounter {
 
 QList<QPushButton*> statAndItemButtons(const Edit1& w)
 {
-    return {w.cmdReaPlus,  w.cmdReaMinus,  w.cmdAccPlus,   w.cmdAccMinus,  w.cmdStePlus,
-            w.cmdSteMinus, w.cmdSpePlus,   w.cmdSpeMinus,  w.cmdWeapPlus,  w.cmdWeapMinus,
-            w.cmdWeapZero, w.cmdEquipPlus, w.cmdEquipMinus, w.cmdEquipZero};
-}
-
-QList<QLabel*> detailLabels(const Edit1& w)
-{
-    return {w.lblWpnType, w.lblRateFire, w.lblClip, w.lblRange, w.lblDamage, w.lblSize, w.lblNotes};
+    return statButtons(w) + weaponButtons(w) + equipButtons(w);
 }
 
 } // namespace

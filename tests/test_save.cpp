@@ -77,14 +77,6 @@ ino_t inodeOf(const QString& path)
     return info.st_ino;
 }
 
-// The loaded bytes with the last two made CR LF, for files longer than the last count.
-std::vector<std::uint8_t> withCrLf(std::vector<std::uint8_t> bytes)
-{
-    bytes[bytes.size() - 2] = 13;
-    bytes[bytes.size() - 1] = 10;
-    return bytes;
-}
-
 enum Op { Stat, CreateTemp, Chmod, Write, ReadFile, Sync, Close, Link, Rename, Unlink, SyncFolder, OpCount };
 
 // Real file operations, except that chosen calls (the nth call of an operation) fail.

@@ -1,10 +1,8 @@
 // The start-up, instructions and about windows, and the editor's Exit, Help and
 // About commands, driven through the scripted platform.
 
-#include "editor/Edit1.h"
-#include "platform/ScriptedPlatform.h"
 #include "platform/WindowInstance.h"
-#include "support/GameBuilder.h"
+#include "support/EditorSession.h"
 #include "windows/Help1.h"
 #include "windows/Splash1.h"
 #include "windows/frmAbout.h"
@@ -21,7 +19,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -33,25 +30,6 @@ GameBuilder sampleGame()
 {
     return GameBuilder().name(0, "Alice").middleName(0, "Bob").stats(0, 50, 50, 50, 50).name(1, "Carl");
 }
-
-// An editor that has loaded a saved game from a temporary folder.
-struct Session {
-    QTemporaryDir dir;
-    ScriptedPlatform platform;
-    QString path;
-    std::vector<std::uint8_t> original;
-    std::unique_ptr<Edit1> editor;
-
-    Session()
-    {
-        path = dir.filePath("GAME.ASG");
-        sampleGame().writeTo(path);
-        original = readBytes(path);
-        platform.answerOpen(path);
-        editor = std::make_unique<Edit1>(platform);
-        editor->Form_Load();
-    }
-};
 
 // Everything a command could change in the editor, bar the message line and the bytes.
 QStringList snapshot(const Edit1& e)
@@ -74,19 +52,12 @@ QStringList snapshot(const Edit1& e)
     return s;
 }
 
-// Gives the window the keyboard, so that its menu shortcuts can fire.
-bool activate(QWidget* window)
-{
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window);
-}
-
 // Runs one of the editor's ways to a command: a button, a menu entry, or a
 // shortcut typed while a given control has the focus.
 void press(Edit1& e, const QString& how)
 {
     const auto keys = [&](QWidget* target, Qt::Key key) {
-        QVERIFY(activate(&e));
+        QVERIFY(activate(e));
         target->setFocus();
         QTest::keyClick(target, key, Qt::ControlModifier);
     };
@@ -429,8 +400,8 @@ void TestWindows::helpOpensOneWindowAndCloseHides()
 {
     QFETCH(QString, how);
 
-    Session s;
-    Edit1& e = *s.editor;
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
     QVERIFY(!e.helpWindow());
     e.Text1->setText("keep");
     const QString message = e.Labelmsg->text();
@@ -476,13 +447,13 @@ void TestWindows::aboutWindowAsStored()
     frmAbout stored;
     QCOMPARE(stored.lblVersion->text(), QString("Version"));
 
-    Session s;
+    EditorSession s(sampleGame(), "GAME.ASG");
     ShowWatcher watcher;
     qApp->installEventFilter(&watcher);
-    s.editor->mnuAbout->trigger();
+    s.w->mnuAbout->trigger();
     qApp->removeEventFilter(&watcher);
 
-    frmAbout* about = s.editor->aboutWindow();
+    frmAbout* about = s.w->aboutWindow();
     QVERIFY(about);
     QVERIFY(about->isVisible());
     QVERIFY(!about->parentWidget());
@@ -510,8 +481,8 @@ void TestWindows::aboutWindowAsStored()
 
 void TestWindows::aboutTwiceGivesOneWindowLoadedOnce()
 {
-    Session s;
-    Edit1& e = *s.editor;
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
     const QString message = e.Labelmsg->text();
     const QStringList before = snapshot(e);
 
@@ -548,8 +519,8 @@ void TestWindows::aboutClosesAndReloads()
 {
     QFETCH(QString, how);
 
-    Session s;
-    Edit1& e = *s.editor;
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
     const QStringList before = snapshot(e);
     e.mnuAbout_Click();
     QPointer<frmAbout> about = e.aboutWindow();
@@ -610,15 +581,15 @@ void TestWindows::exitCommand()
     QFETCH(bool, answerOk);
     QFETCH(bool, edited);
 
-    Session s;
-    Edit1& e = *s.editor;
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
     if (edited) {
         // Points gained and partly spent, a stat raised: nothing of it saved.
         e.cmdSteal_Click();
         e.lstChar->setListIndex(0);
         e.cmdReaPlus_Click();
         QVERIFY(e.PointsToUse > 0);
-        QVERIFY(e.GameData.bytes() != s.original);
+        QVERIFY(e.GameData.bytes() != s.loaded);
     }
     // Text that a text box's own Ctrl+X would cut.
     e.Text1->setText("keep");
@@ -647,7 +618,7 @@ void TestWindows::exitCommand()
         if (how == "title bar")
             QVERIFY(result);
         // Nothing saved: the game as it was, and no backup beside it.
-        QVERIFY(readBytes(s.path) == s.original);
+        QVERIFY(readBytes(s.path) == s.loaded);
         QCOMPARE(QDir(s.dir.path()).entryList(QDir::Files), QStringList{"GAME.ASG"});
         return;
     }
@@ -666,7 +637,7 @@ void TestWindows::exitCommand()
     QCOMPARE(s.platform.boxes[1].text, QString("Exit program! Are you sure?"));
     QVERIFY(!s.platform.ended());
     QCOMPARE(snapshot(e), before);
-    QVERIFY(readBytes(s.path) == s.original);
+    QVERIFY(readBytes(s.path) == s.loaded);
 }
 
 QTEST_MAIN(TestWindows)

@@ -70,3 +70,10 @@ std::vector<std::uint8_t> readBytes(const QString& path)
     const QByteArray data = file.readAll();
     return {data.begin(), data.end()};
 }
+
+std::vector<std::uint8_t> withCrLf(std::vector<std::uint8_t> bytes)
+{
+    bytes[bytes.size() - 2] = 13;
+    bytes[bytes.size() - 1] = 10;
+    return bytes;
+}

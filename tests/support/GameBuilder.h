@@ -36,3 +36,7 @@ private:
 
 // Reads a whole file; empty if it cannot be read.
 std::vector<std::uint8_t> readBytes(const QString& path);
+
+// The loaded bytes with the last two made CR LF, as a save writes them for files
+// longer than the last count.
+std::vector<std::uint8_t> withCrLf(std::vector<std::uint8_t> bytes);
