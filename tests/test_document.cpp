@@ -10,7 +10,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string_view>
@@ -24,12 +27,16 @@ QByteArray raw(std::string_view text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-void writeFile(const QString& path, const std::vector<std::uint8_t>& bytes)
+// Bytes this process has read from files so far.
+qint64 bytesRead()
 {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
-             static_cast<qint64>(bytes.size()));
+    QFile io("/proc/self/io");
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
 }
 
 } // namespace
@@ -43,10 +50,11 @@ private slots:
     void roster_data();
     void roster();
     void loadEveryByteValue();
-    void loadShortestFiles_data();
-    void loadShortestFiles();
+    void loadBoundaryLengths_data();
+    void loadBoundaryLengths();
     void loadRefused_data();
     void loadRefused();
+    void loadWithoutMemory();
 };
 
 void TestDocument::gameDataPositions()
@@ -180,43 +188,47 @@ void TestDocument::loadEveryByteValue()
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("every.ASG");
     const std::vector<std::uint8_t> bytes = GameBuilder(21000).pattern().bytes();
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
 
     const LoadResult result = loadGame(path.toStdString());
     QCOMPARE(result.error, LoadError::None);
     QCOMPARE(result.length, bytes.size());
     QCOMPARE(result.game.length(), bytes.size());
     QVERIFY(result.game.bytes() == bytes);
+    QVERIFY(result.loaded == bytes);
     QVERIFY(describeLoadError(result, path.toStdString()).empty());
 }
 
-void TestDocument::loadShortestFiles_data()
+void TestDocument::loadBoundaryLengths_data()
 {
-    QTest::addColumn<int>("length");
-    QTest::newRow("20663 bytes") << 20663;
-    QTest::newRow("20664 bytes") << 20664;
+    QTest::addColumn<qint64>("length");
+    QTest::newRow("20663 bytes") << qint64(20663);
+    QTest::newRow("20664 bytes") << qint64(20664);
+    QTest::newRow("64 MiB") << qint64(64) * 1024 * 1024;
 }
 
-void TestDocument::loadShortestFiles()
+void TestDocument::loadBoundaryLengths()
 {
-    QFETCH(int, length);
+    QFETCH(qint64, length);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath("short.ASG");
     const std::vector<std::uint8_t> bytes =
         GameBuilder(static_cast<std::size_t>(length)).pattern().supplyCount(156, 201).bytes();
-    writeFile(path, bytes);
+    writeBytes(path, bytes);
 
     const LoadResult result = loadGame(path.toStdString());
     QCOMPARE(result.error, LoadError::None);
     QCOMPARE(result.game.length(), std::size_t(length));
     QVERIFY(result.game.bytes() == bytes);
+    QVERIFY(result.loaded == bytes);
     QCOMPARE(result.game.at(20663), 201); // the highest count
 }
 
 void TestDocument::loadRefused_data()
 {
-    QTest::addColumn<QString>("kind"); // "missing", "folder", "pipe" or a length in bytes
+    // "missing", "folder", "pipe", a length in bytes, or "sparse" and a length
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<LoadError>("error");
     QTest::addColumn<QStringList>("mentions");
 
@@ -226,6 +238,11 @@ void TestDocument::loadRefused_data()
     QTest::newRow("named pipe") << "pipe" << LoadError::CannotRead << QStringList{"could not be read"};
     QTest::newRow("20662 bytes") << "20662" << LoadError::TooShort << QStringList{"20662 bytes", "20663 bytes"};
     QTest::newRow("empty file") << "0" << LoadError::TooShort << QStringList{"0 bytes", "20663 bytes"};
+    // Sparse files take no room on disk; a load that read them would take minutes or fail to allocate.
+    QTest::newRow("a byte over 64 MiB") << "sparse 67108865" << LoadError::TooLarge
+                                        << QStringList{"67108865 bytes", "67108864 bytes"};
+    QTest::newRow("1 TiB") << "sparse 1099511627776" << LoadError::TooLarge
+                           << QStringList{"1099511627776 bytes", "67108864 bytes"};
 }
 
 void TestDocument::loadRefused()
@@ -241,23 +258,72 @@ void TestDocument::loadRefused()
         QVERIFY(QDir(dir.path()).mkdir("refused.ASG"));
     else if (kind == "pipe")
         QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind.startsWith("sparse ")) {
+        writeBytes(path, {});
+        QVERIFY(QFile::resize(path, kind.section(' ', 1).toLongLong()));
+    }
     else if (kind != "missing")
-        writeFile(path, GameBuilder(kind.toULong()).pattern().bytes());
+        writeBytes(path, GameBuilder(kind.toULong()).pattern().bytes());
 
+    const qint64 readBefore = bytesRead();
     const LoadResult result = loadGame(path.toStdString());
+    QVERIFY(bytesRead() - readBefore < 4096); // refused before any of it is read
     QCOMPARE(result.error, error);
     QCOMPARE(result.game.length(), std::size_t{0});
     if (kind == "missing")
         QCOMPARE(result.systemError, ENOENT);
     if (kind == "folder")
         QCOMPARE(result.systemError, EISDIR);
-    if (error == LoadError::TooShort)
-        QCOMPARE(result.length, std::size_t(kind.toULong()));
+    if (error == LoadError::TooShort || error == LoadError::TooLarge)
+        QCOMPARE(result.length, std::size_t(kind.section(' ', -1).toULongLong()));
 
     const QString message = QString::fromStdString(describeLoadError(result, path.toStdString()));
     QVERIFY2(message.contains(path), qPrintable(message));
     for (const QString& mention : mentions)
         QVERIFY2(message.contains(mention), qPrintable(message));
+}
+
+// A file the memory cannot hold is refused like one too large, not a crash.
+void TestDocument::loadWithoutMemory()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    QSKIP("the address sanitizer reserves far more address space than the limit this needs");
+#else
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("big.ASG");
+    writeBytes(path, {});
+    QVERIFY(QFile::resize(path, 60 * 1024 * 1024));
+
+    // In a child process, so the limit on its memory leaves this one alone.
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_AS, &limit);
+        QFile status("/proc/self/status");
+        qint64 size = 0;
+        if (status.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : status.readAll().split('\n'))
+                if (line.startsWith("VmSize:"))
+                    size = line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+        limit.rlim_cur = static_cast<rlim_t>(size + 40 * 1024 * 1024);
+        if (size == 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+            ::_exit(3);
+        // The child must never return into the test runner, whose threads it lacks.
+        try {
+            const LoadResult result = loadGame(path.toStdString());
+            const std::string message = describeLoadError(result, path.toStdString());
+            ::_exit(result.error == LoadError::NoMemory && message.find("not enough memory") != std::string::npos ? 0 : 1);
+        } catch (...) {
+            ::_exit(2);
+        }
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(WEXITSTATUS(status), 0);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestDocument)

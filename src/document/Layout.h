@@ -36,6 +36,9 @@ inline constexpr std::array<int, 54> kSupplyStepsUsed = {
 // The highest count lies at position 20663, so no shorter file can be edited.
 inline constexpr std::size_t kSmallestLoadableLength = 20663;
 
+// Far above any saved game; a larger file is refused before any of it is read.
+inline constexpr std::size_t kLargestLoadableLength = 64u << 20;
+
 // 1-based position of a byte at `offset` inside character slot `slot`.
 constexpr std::size_t slotPosition(int slot, std::size_t offset)
 {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -44,8 +45,20 @@ LoadResult loadGame(const std::string& path)
         result.error = LoadError::TooShort;
         return result;
     }
+    if (result.length > layout::kLargestLoadableLength) {
+        result.error = LoadError::TooLarge;
+        return result;
+    }
 
-    std::vector<std::uint8_t> bytes(result.length);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes.resize(result.length);
+        result.loaded.reserve(result.length);
+    } catch (const std::bad_alloc&) {
+        result.error = LoadError::NoMemory;
+        result.loaded = {};
+        return result;
+    }
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::read(file.fd, bytes.data() + done, bytes.size() - done);
@@ -59,6 +72,7 @@ LoadResult loadGame(const std::string& path)
         }
         done += static_cast<std::size_t>(n);
     }
+    result.loaded = bytes;
     result.game = GameData(std::move(bytes));
     return result;
 }
@@ -76,6 +90,12 @@ std::string describeLoadError(const LoadResult& result, const std::string& path)
     case LoadError::TooShort:
         return "The file " + path + " is " + std::to_string(result.length) + " bytes long, but a saved game needs at least "
             + std::to_string(layout::kSmallestLoadableLength) + " bytes.";
+    case LoadError::TooLarge:
+        return "The file " + path + " is " + std::to_string(result.length) + " bytes long, but a saved game is at most "
+            + std::to_string(layout::kLargestLoadableLength) + " bytes (64 MiB).";
+    case LoadError::NoMemory:
+        return "The file " + path + " is " + std::to_string(result.length)
+            + " bytes long, and there is not enough memory to load it.";
     }
     return {};
 }

@@ -54,12 +54,15 @@ GameBuilder& GameBuilder::supplyCount(int step, std::uint8_t value)
     return byte(20038 + 4 * static_cast<std::size_t>(step), value);
 }
 
-void GameBuilder::writeTo(const QString& path) const
+void GameBuilder::writeTo(const QString& path) const { writeBytes(path, bytes_); }
+
+void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        || file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+            != static_cast<qint64>(bytes.size()))
         qFatal("cannot write fixture %s", qPrintable(path));
-    file.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<qint64>(bytes_.size()));
 }
 
 std::vector<std::uint8_t> readBytes(const QString& path)

@@ -34,6 +34,8 @@ private:
     std::vector<std::uint8_t> bytes_;
 };
 
+// Writes a whole file, replacing any file there; a test cannot go on without it.
+void writeBytes(const QString& path, const std::vector<std::uint8_t>& bytes);
 // Reads a whole file; empty if it cannot be read.
 std::vector<std::uint8_t> readBytes(const QString& path);
 
