@@ -131,11 +131,13 @@ void BenchPombrel::steal()
 
 void BenchPombrel::save()
 {
-    const GameData game = benchGame().game();
+    // Ending in CR LF, the game saves to the bytes it was loaded from, so every save
+    // finds on disk what it expects, makes it the backup and flushes file and folder.
+    const GameData game(withCrLf(benchGame().bytes()));
     const std::string path = QFile::encodeName(gamePath_).toStdString();
-    // Every save makes the previous one the backup and flushes the file and folder.
+    writeBytes(gamePath_, game.bytes());
     QBENCHMARK {
-        const SaveResult result = saveGame(game, path);
+        const SaveResult result = saveGame(game, game.bytes(), path);
         QVERIFY2(result.saved, result.reason.c_str());
     }
     QCOMPARE(QFileInfo(gamePath_).size(), qint64(kLength));

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -24,7 +25,7 @@ std::size_t statOffset(int slot, int stat)
 // Faults for the save's file operations, any of them at once.
 class FailingOps : public FileOps {
 public:
-    enum Fault { Write = 1, Link = 2, BackupRename = 4, GameRename = 8 };
+    enum Fault { Write = 1, BackupRename = 2, GameRename = 4 };
     int faults = 0;
     std::string gamePath;
     std::string backupPath;
@@ -36,14 +37,6 @@ public:
             return -1;
         }
         return FileOps::write(fd, data, size);
-    }
-    int link(const std::string& from, const std::string& to) override
-    {
-        if (faults & Link) {
-            errno = EPERM;
-            return -1;
-        }
-        return FileOps::link(from, to);
     }
     int rename(const std::string& from, const std::string& to) override
     {
@@ -108,8 +101,8 @@ private slots:
     void saveStraightAfterLoad();
     void saveFailure_data();
     void saveFailure();
-    void saveRefusedForBackupName_data();
-    void saveRefusedForBackupName();
+    void saveGameNamedBak_data();
+    void saveGameNamedBak();
     void stealSpendAndSave();
 };
 
@@ -722,19 +715,21 @@ void TestEdit1Characters::saveStraightAfterLoad()
 void TestEdit1Characters::saveFailure_data()
 {
     QTest::addColumn<int>("faults");
+    QTest::addColumn<QString>("cause");
     QTest::addColumn<bool>("backupMade");
 
-    QTest::newRow("writing the new copy") << int(FailingOps::Write) << false;
-    QTest::newRow("renaming the backup") << int(FailingOps::BackupRename) << false;
-    // The backup that was only a second name of the game goes with the failure.
-    QTest::newRow("renaming the new copy") << int(FailingOps::GameRename) << false;
-    QTest::newRow("renaming the new copy, backup copied")
-        << (FailingOps::Link | FailingOps::GameRename) << true;
+    QTest::newRow("writing the new copy") << int(FailingOps::Write) << QString(std::strerror(ENOSPC)) << false;
+    QTest::newRow("renaming the backup") << int(FailingOps::BackupRename) << QString(std::strerror(EACCES)) << false;
+    // The backup is in place before the new copy takes the game's name.
+    QTest::newRow("renaming the new copy") << int(FailingOps::GameRename) << QString(std::strerror(EACCES)) << true;
 }
 
+// A failed save is told in a box the player must answer, then the editor goes on
+// and a later save may succeed.
 void TestEdit1Characters::saveFailure()
 {
     QFETCH(int, faults);
+    QFETCH(QString, cause);
     QFETCH(bool, backupMade);
 
     FailingOps ops;
@@ -752,15 +747,23 @@ void TestEdit1Characters::saveFailure()
     click(w.cmdReaMinus);
     click(w.cmdAccPlus);
     QCOMPARE(w.lblPoints->text(), "0");
+    const QString messageBefore = w.Labelmsg->text();
+    QString messageWhileOpen;
+    s.platform.whileBoxOpen = [&](const ScriptedPlatform::Shown&) { messageWhileOpen = w.Labelmsg->text(); };
 
     click(w.cmdSave1);
 
     QVERIFY(!s.platform.ended());
-    QVERIFY(s.platform.boxes.isEmpty());
+    QCOMPARE(s.platform.boxes.size(), 1);
+    const ScriptedPlatform::Shown box = s.platform.boxes[0];
+    QCOMPARE(box.title, "Zelquist");
+    QCOMPARE(box.buttons, Platform::Buttons::Ok);
+    QVERIFY2(box.text.startsWith("The game was not saved") && box.text.contains(cause)
+                 && box.text.endsWith("the game file is as it was.") && box.text.count('.') == 1,
+             qPrintable(box.text));
+    QCOMPARE(messageWhileOpen, messageBefore);
+    QCOMPARE(w.Labelmsg->text(), "The game was not saved.");
     QCOMPARE(readBytes(s.path), s.loaded);
-    const QString message = w.Labelmsg->text();
-    QVERIFY2(message.startsWith("The game was not saved"), qPrintable(message));
-    QVERIFY2(message.endsWith('.') && !message.contains('\n'), qPrintable(message));
     QCOMPARE(w.lblFilename->text(), s.path);
     QCOMPARE(s.platform.beeps, 0);
     QStringList expectedFiles{"GAME1.ASG"};
@@ -774,8 +777,8 @@ void TestEdit1Characters::saveFailure()
     ops.faults = 0;
     click(w.cmdSave1);
     QVERIFY2(s.platform.ended(), qPrintable(w.Labelmsg->text()));
-    QCOMPARE(s.platform.boxes.size(), 1);
-    QCOMPARE(s.platform.boxes[0].text, kSaved);
+    QCOMPARE(s.platform.boxes.size(), 2);
+    QCOMPARE(s.platform.boxes[1].text, kSaved);
     std::vector<std::uint8_t> expected = withCrLf(s.loaded);
     expected[statOffset(1, 0)] = 39;
     expected[statOffset(1, 1)] = 41;
@@ -784,17 +787,20 @@ void TestEdit1Characters::saveFailure()
     QCOMPARE(s.files(), (QStringList{"GAME1.ASG", "GAME1.bak"}));
 }
 
-void TestEdit1Characters::saveRefusedForBackupName_data()
+void TestEdit1Characters::saveGameNamedBak_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("bak") << "GAME1.bak";
-    QTest::newRow("BAK") << "GAME1.BAK";
-    QTest::newRow("Bak") << "game.Bak";
+    QTest::addColumn<QString>("backupName"); // empty: refused
+    QTest::newRow("bak: the backup would be the game") << "GAME1.bak" << "";
+    // Where case counts, another spelling is another file.
+    QTest::newRow("BAK") << "GAME1.BAK" << "GAME1.bak";
+    QTest::newRow("Bak") << "game.Bak" << "game.bak";
 }
 
-void TestEdit1Characters::saveRefusedForBackupName()
+void TestEdit1Characters::saveGameNamedBak()
 {
     QFETCH(QString, fileName);
+    QFETCH(QString, backupName);
 
     GameBuilder game;
     game.pattern().name(0, "Alpha");
@@ -804,13 +810,22 @@ void TestEdit1Characters::saveRefusedForBackupName()
 
     w.mnuSave->trigger();
 
-    const QString message = w.Labelmsg->text();
-    QVERIFY2(message.startsWith("The game was not saved"), qPrintable(message));
-    QVERIFY2(message.contains("backup") && message.contains("replace"), qPrintable(message));
-    QVERIFY(!s.platform.ended());
-    QVERIFY(s.platform.boxes.isEmpty());
-    QCOMPARE(s.files(), filesBefore);
-    QCOMPARE(readBytes(s.path), s.loaded);
+    QCOMPARE(s.platform.boxes.size(), 1);
+    if (backupName.isEmpty()) {
+        const QString text = s.platform.boxes[0].text;
+        QCOMPARE(s.platform.boxes[0].title, "Zelquist");
+        QVERIFY2(text.startsWith("The game was not saved") && text.contains("backup") && text.contains("replace"),
+                 qPrintable(text));
+        QCOMPARE(w.Labelmsg->text(), "The game was not saved.");
+        QVERIFY(!s.platform.ended());
+        QCOMPARE(s.files(), filesBefore);
+        QCOMPARE(readBytes(s.path), s.loaded);
+        return;
+    }
+    QCOMPARE(s.platform.boxes[0].text, kSaved);
+    QVERIFY(s.platform.ended());
+    QCOMPARE(readBytes(s.path), withCrLf(s.loaded));
+    QCOMPARE(readBytes(s.dir.filePath(backupName)), s.loaded);
 }
 
 void TestEdit1Characters::stealSpendAndSave()

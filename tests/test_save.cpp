@@ -1,10 +1,12 @@
-// Saving: the bytes written, the backup, and what is on disk after every kind of failure.
+// Saving: the bytes written, the backup, and what is on disk after every kind of
+// failure, link, odd name and other program at work.
 
 #include "document/Load.h"
 #include "document/Save.h"
 #include "support/GameBuilder.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -13,6 +15,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,25 +25,42 @@ namespace {
 const QString kGameName = "game1.ASG";
 const QString kBackupName = "game1.bak";
 
-void writeFile(const QString& path, const std::vector<std::uint8_t>& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
-             static_cast<qint64>(bytes.size()));
-}
+std::string local(const QString& path) { return QFile::encodeName(path).toStdString(); }
 
 std::vector<std::uint8_t> bytesOf(const char* text)
 {
     return {text, text + std::strlen(text)};
 }
 
-// Every entry of a folder, hidden ones included, so a stray temporary file shows.
-QStringList entriesOf(const QString& folder)
+struct stat lstatOf(const QString& path)
 {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
+    struct stat info {};
+    if (::lstat(local(path).c_str(), &info) != 0)
+        info = {};
+    return info;
+}
+
+mode_t modeOf(const QString& path) { return lstatOf(path).st_mode & 07777; }
+ino_t inodeOf(const QString& path) { return lstatOf(path).st_ino; }
+
+// Every entry below a folder, hidden ones included, so a stray temporary file shows:
+// "name" for a file, "name/" for a folder, "name -> target" for a link.
+QStringList treeOf(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(root).relativeFilePath(path);
+        const QFileInfo info = it.fileInfo();
+        if (info.isSymLink())
+            entries << name + " -> " + info.symLinkTarget().section('/', -1);
+        else
+            entries << (info.isDir() ? name + "/" : name);
+    }
+    entries.sort();
+    return entries;
 }
 
 struct FileState {
@@ -49,72 +70,91 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 
-QMap<QString, FileState> snapshot(const QString& folder)
+// The tree with every file's bytes, inode and mode: what "nothing changed" means.
+QMap<QString, FileState> snapshot(const QString& root)
 {
     QMap<QString, FileState> files;
-    for (const QString& name : entriesOf(folder)) {
-        const QString path = folder + "/" + name;
-        struct stat info {};
-        ::stat(path.toLocal8Bit().constData(), &info);
-        files.insert(name, {readBytes(path), info.st_ino, info.st_mode});
+    for (const QString& entry : treeOf(root)) {
+        const QString path = root + "/" + entry.section(" -> ", 0, 0);
+        const struct stat info = lstatOf(path);
+        files.insert(entry, {S_ISREG(info.st_mode) ? readBytes(path) : std::vector<std::uint8_t>{}, info.st_ino,
+                             info.st_mode});
     }
     return files;
 }
 
-mode_t modeOf(const QString& path)
+// A game of the test's, loaded from disk as the editor loads it.
+LoadResult loadFrom(const QString& path)
 {
-    struct stat info {};
-    if (::stat(path.toLocal8Bit().constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
+    LoadResult loaded = loadGame(local(path));
+    if (loaded.error != LoadError::None)
+        qFatal("fixture %s did not load", qPrintable(path));
+    return loaded;
 }
 
-ino_t inodeOf(const QString& path)
-{
-    struct stat info {};
-    if (::stat(path.toLocal8Bit().constData(), &info) != 0)
-        return 0;
-    return info.st_ino;
-}
+SaveResult save(const LoadResult& loaded, const QString& path) { return saveGame(loaded.game, loaded.loaded, local(path)); }
 
-enum Op { Stat, CreateTemp, Chmod, Write, ReadFile, Sync, Close, Link, Rename, Unlink, SyncFolder, OpCount };
+enum Op {
+    RealPath, Lstat, LockFolder, ListFolder, ReadFile, CreateTemp, Chown, Chmod, Fstat, Write, Sync, Close, Rename,
+    Unlink, SyncFolder, OpCount
+};
 
-// Real file operations, except that chosen calls (the nth call of an operation) fail.
+// Real file operations, except that chosen calls (the nth call of an operation)
+// fail, or the program "dies" at one: that call and every later one do nothing,
+// so whatever the save made stays on disk.
 class FailingOps : public FileOps {
 public:
     void failAt(Op op, int nth, int error) { failures_.push_back({op, nth, error}); }
+    void dieAt(Op op, int nth) { death_ = {op, nth, EINTR}; }
     int calls(Op op) const { return calls_[op]; }
+    // Runs before every rename, to let another program act in the middle of a save.
+    std::function<void()> beforeRename;
 
-    int stat(const std::string& path, struct stat* info) override
+    int realPath(const std::string& path, std::string& resolved) override
     {
-        return fails(Stat) ? -1 : FileOps::stat(path, info);
+        return fails(RealPath) ? -1 : FileOps::realPath(path, resolved);
+    }
+    int lstat(const std::string& path, struct stat* info) override
+    {
+        return fails(Lstat) ? -1 : FileOps::lstat(path, info);
+    }
+    int lockFolder(const std::string& folder) override
+    {
+        return fails(LockFolder) ? -1 : FileOps::lockFolder(folder);
+    }
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override
+    {
+        return fails(ListFolder) ? -1 : FileOps::listFolder(folder, names);
+    }
+    int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
+    {
+        return fails(ReadFile) ? -1 : FileOps::readFile(path, bytes, limit);
     }
     int createTemp(std::string& pathTemplate) override
     {
         return fails(CreateTemp) ? -1 : FileOps::createTemp(pathTemplate);
     }
+    int chown(int fd, uid_t owner, gid_t group) override
+    {
+        return fails(Chown) ? -1 : FileOps::chown(fd, owner, group);
+    }
     int chmod(int fd, mode_t mode) override { return fails(Chmod) ? -1 : FileOps::chmod(fd, mode); }
+    int fstat(int fd, struct stat* info) override { return fails(Fstat) ? -1 : FileOps::fstat(fd, info); }
     int write(int fd, const std::uint8_t* data, std::size_t size) override
     {
         return fails(Write) ? -1 : FileOps::write(fd, data, size);
     }
-    int readFile(const std::string& path, std::vector<std::uint8_t>& bytes) override
-    {
-        return fails(ReadFile) ? -1 : FileOps::readFile(path, bytes);
-    }
     int sync(int fd) override { return fails(Sync) ? -1 : FileOps::sync(fd); }
     int close(int fd) override
     {
-        // A failed close still releases the descriptor.
+        // A failed close, like a dead program, still releases the descriptor.
         const int rc = FileOps::close(fd);
         return fails(Close) ? -1 : rc;
     }
-    int link(const std::string& from, const std::string& to) override
-    {
-        return fails(Link) ? -1 : FileOps::link(from, to);
-    }
     int rename(const std::string& from, const std::string& to) override
     {
+        if (beforeRename && !dead_)
+            beforeRename();
         return fails(Rename) ? -1 : FileOps::rename(from, to);
     }
     int unlink(const std::string& path) override { return fails(Unlink) ? -1 : FileOps::unlink(path); }
@@ -133,6 +173,12 @@ private:
     bool fails(Op op)
     {
         const int call = ++calls_[op];
+        if (death_.nth > 0 && death_.op == op && death_.nth == call)
+            dead_ = true;
+        if (dead_) {
+            errno = EINTR;
+            return true;
+        }
         for (const Failure& failure : failures_) {
             if (failure.op == op && failure.nth == call) {
                 errno = failure.error;
@@ -143,10 +189,49 @@ private:
     }
 
     std::vector<Failure> failures_;
+    Failure death_{OpCount, 0, 0};
+    bool dead_ = false;
     std::array<int, OpCount> calls_{};
 };
 
+// A file system that ignores case: a name that is not there finds the entry that
+// differs from it only in case.
+class CaseBlindOps : public FileOps {
+public:
+    int lstat(const std::string& path, struct stat* info) override
+    {
+        if (FileOps::lstat(path, info) == 0)
+            return 0;
+        if (errno != ENOENT)
+            return -1;
+        const QFileInfo wanted(QFile::decodeName(QByteArray::fromStdString(path)));
+        for (const QString& name : QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
+            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+                return FileOps::lstat(local(wanted.path() + "/" + name), info);
+        }
+        errno = ENOENT;
+        return -1;
+    }
+};
+
+// What happens on disk around a save, beyond writing the game at `game`.
+enum Setup {
+    Plain,
+    GameIsLink,         // the path chosen is a symbolic link to real/<name>
+    BackupIsHardLink,   // the backup's name is a second name of the game
+    BackupIsLink,       // the backup's name is a symbolic link to the game
+    ChangedInPlace,     // after the load another program changes a byte of the game
+    Replaced,           // ... puts a new file with other bytes in its place
+    ReplacedSameBytes,  // ... puts a new file with the same bytes in its place
+    Emptied,            // ... empties it
+    Grown,              // ... adds a byte to it
+    Deleted,            // ... deletes it
+    Unrelated,          // a file named like the folder plus "bak" lies beside the folder
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(Setup)
 
 class TestSave : public QObject {
     Q_OBJECT
@@ -161,10 +246,15 @@ private slots:
     void roundTrip();
     void backup_data();
     void backup();
-    void keepsPermissions_data();
-    void keepsPermissions();
-    void refusesBackupOverGame_data();
-    void refusesBackupOverGame();
+    void onDisk_data();
+    void onDisk();
+    void backupNameIsTheGame_data();
+    void backupNameIsTheGame();
+    void ownerAndMode_data();
+    void ownerAndMode();
+    void interruptedThenSaved_data();
+    void interruptedThenSaved();
+    void racingSaves();
     void failureAtEachStep_data();
     void failureAtEachStep();
 };
@@ -177,13 +267,20 @@ void TestSave::backupPath_data()
     QTest::newRow("small letters") << "/saves/game1.asg" << "/saves/game1.bak";
     QTest::newRow("no extension") << "/saves/game1" << "/saves/gabak";
     QTest::newRow("dots in the folder") << "/a.b/c.d/save" << "/a.b/c.d/sbak";
+    QTest::newRow("three characters") << "/saves/ABC" << "/saves/bak";
+    QTest::newRow("two characters stay in the folder") << "/saves/sub/AB" << "/saves/sub/ABbak";
+    QTest::newRow("one character") << "sub/A" << "sub/Abak";
+    QTest::newRow("no folder") << "AB" << "ABbak";
+    QTest::newRow("multi-byte last character") << "/saves/GAME.ASé" << "/saves/GAME.bak";
+    QTest::newRow("three multi-byte characters") << "/saves/GAME.éüß" << "/saves/GAME.bak";
+    QTest::newRow("two multi-byte characters") << "/saves/é€" << "/saves/é€bak";
 }
 
 void TestSave::backupPath()
 {
     QFETCH(QString, game);
     QFETCH(QString, backup);
-    QCOMPARE(QString::fromStdString(backupPathFor(game.toStdString())), backup);
+    QCOMPARE(QString::fromUtf8(backupPathFor(game.toStdString())), backup);
 }
 
 // crOffset/lfOffset: where CR and LF land (-1: nowhere); every other byte is the image's.
@@ -219,10 +316,8 @@ void TestSave::tail()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString path = dir.filePath(kGameName);
-    writeFile(path, image);
-    const LoadResult loaded = loadGame(path.toStdString());
-    QCOMPARE(loaded.error, LoadError::None);
-    const SaveResult result = saveGame(loaded.game, path.toStdString());
+    writeBytes(path, image);
+    const SaveResult result = save(loadFrom(path), path);
     QVERIFY2(result.saved, result.reason.c_str());
     QVERIFY(readBytes(path) == expected);
 }
@@ -256,10 +351,9 @@ void TestSave::roundTrip()
     if (endsInCrLf)
         builder.byte(20998, 13).byte(20999, 10);
     const std::vector<std::uint8_t> original = builder.bytes();
-    writeFile(path, original);
+    writeBytes(path, original);
 
-    LoadResult loaded = loadGame(path.toStdString());
-    QCOMPARE(loaded.error, LoadError::None);
+    LoadResult loaded = loadFrom(path);
     std::vector<std::uint8_t> expected = withCrLf(original);
     if (edited) {
         // A name byte, a stat, a middle-name byte made "0", the first and last counts.
@@ -270,7 +364,7 @@ void TestSave::roundTrip()
         }
     }
 
-    const SaveResult result = saveGame(loaded.game, path.toStdString());
+    const SaveResult result = save(loaded, path);
     QVERIFY2(result.saved, result.reason.c_str());
     QVERIFY(result.reason.empty());
     const std::vector<std::uint8_t> saved = readBytes(path);
@@ -296,127 +390,384 @@ void TestSave::backup()
     const QString gamePath = dir.filePath(kGameName);
     const QString backupPath = dir.filePath(kBackupName);
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
-    writeFile(gamePath, original);
+    writeBytes(gamePath, original);
     if (backupExisted)
-        writeFile(backupPath, bytesOf("an older backup\r\n"));
+        writeBytes(backupPath, bytesOf("an older backup\r\n"));
 
-    LoadResult loaded = loadGame(gamePath.toStdString());
-    QCOMPARE(loaded.error, LoadError::None);
+    LoadResult loaded = loadFrom(gamePath);
     loaded.game.set(20663, 3);
     std::vector<std::uint8_t> expected = withCrLf(original);
     expected[20662] = 3;
 
-    const SaveResult result = saveGame(loaded.game, gamePath.toStdString());
+    const SaveResult result = save(loaded, gamePath);
     QVERIFY2(result.saved, result.reason.c_str());
     QCOMPARE(QString::fromStdString(result.backupPath), backupPath);
     QVERIFY(readBytes(backupPath) == original);
     QVERIFY(readBytes(gamePath) == expected);
     QVERIFY(inodeOf(gamePath) != inodeOf(backupPath));
-    QCOMPARE(entriesOf(dir.path()), (QStringList{kGameName, kBackupName}));
+    QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
 }
 
-void TestSave::keepsPermissions_data()
+// The game at `game` (relative to a fresh folder) is loaded, edited, something
+// happens on disk (`setup`), and then it is saved. Saved: the file at the end of the
+// game's path holds the edit, `backup` is a plain file of its own holding the loaded
+// bytes, and the folder holds exactly `after`. Refused: nothing on disk changed.
+void TestSave::onDisk_data()
 {
-    QTest::addColumn<int>("mode");
-    QTest::newRow("0640") << 0640;
-    QTest::newRow("0604") << 0604;
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<QString>("game");
+    QTest::addColumn<QString>("backup"); // empty: refused
+    QTest::addColumn<QStringList>("after");
+
+    const QString longName = QString(251, 'n') + ".ASG"; // 255 bytes, the longest a name can be
+    const QString longBackup = QString(251, 'n') + ".bak";
+
+    QTest::newRow("plain") << Plain << "GAME.ASG" << "GAME.bak" << QStringList{"GAME.ASG", "GAME.bak"};
+    QTest::newRow("game chosen through a link: the file it points to is saved, the link stays")
+        << GameIsLink << "saves/GAME.ASG" << "saves/GAME.bak"
+        << QStringList{"real/", "real/GAME.ASG", "saves/", "saves/GAME.ASG -> GAME.ASG", "saves/GAME.bak"};
+    QTest::newRow("backup name hard-linked to the game is replaced")
+        << BackupIsHardLink << "GAME.ASG" << "GAME.bak" << QStringList{"GAME.ASG", "GAME.bak"};
+    QTest::newRow("backup name linked to the game is replaced")
+        << BackupIsLink << "GAME.ASG" << "GAME.bak" << QStringList{"GAME.ASG", "GAME.bak"};
+    QTest::newRow("game changed in place after the load") << ChangedInPlace << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("game replaced by other bytes after the load") << Replaced << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("game replaced by the same bytes after the load")
+        << ReplacedSameBytes << "GAME.ASG" << "GAME.bak" << QStringList{"GAME.ASG", "GAME.bak"};
+    QTest::newRow("game emptied after the load") << Emptied << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("game grown after the load") << Grown << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("game deleted after the load") << Deleted << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("255-byte name") << Plain << longName << longBackup << QStringList{longName, longBackup};
+    QTest::newRow("two-character name beside an unrelated file")
+        << Unrelated << "sub/AB" << "sub/ABbak" << QStringList{"sub/", "sub/AB", "sub/ABbak", "subbak"};
+    QTest::newRow("name ending in a multi-byte character")
+        << Plain << "GAME.ASé" << "GAME.bak" << QStringList{"GAME.ASé", "GAME.bak"};
+    QTest::newRow("capital BAK on a file system that respects case")
+        << Plain << "GAME.BAK" << "GAME.bak" << QStringList{"GAME.BAK", "GAME.bak"};
 }
 
-void TestSave::keepsPermissions()
+void TestSave::onDisk()
 {
-    QFETCH(int, mode);
+    QFETCH(Setup, setup);
+    QFETCH(QString, game);
+    QFETCH(QString, backup);
+    QFETCH(QStringList, after);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString gamePath = dir.filePath(kGameName);
-    writeFile(gamePath, GameBuilder(21000).pattern().bytes());
-    QCOMPARE(::chmod(gamePath.toLocal8Bit().constData(), static_cast<mode_t>(mode)), 0);
+    const QString root = dir.path();
+    const QString gamePath = root + "/" + game;
+    const QString backupPath = root + "/" + backup;
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    QVERIFY(QDir(root).mkpath(QFileInfo(gamePath).path()));
 
-    const LoadResult loaded = loadGame(gamePath.toStdString());
-    QCOMPARE(loaded.error, LoadError::None);
-    const SaveResult result = saveGame(loaded.game, gamePath.toStdString());
+    QString realGame = gamePath;
+    if (setup == GameIsLink) {
+        QVERIFY(QDir(root).mkpath("real"));
+        realGame = root + "/real/" + QFileInfo(game).fileName();
+        QVERIFY(QFile::link("../real/" + QFileInfo(game).fileName(), gamePath));
+    }
+    writeBytes(realGame, original);
+    if (setup == BackupIsHardLink)
+        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
+    if (setup == BackupIsLink)
+        QVERIFY(QFile::link(QFileInfo(game).fileName(), backupPath));
+    const std::vector<std::uint8_t> unrelated = bytesOf("not a backup");
+    if (setup == Unrelated)
+        writeBytes(root + "/subbak", unrelated);
+
+    LoadResult loaded = loadFrom(gamePath);
+    loaded.game.set(37, 90);
+    std::vector<std::uint8_t> expected = withCrLf(original);
+    expected[36] = 90;
+
+    std::vector<std::uint8_t> other = original;
+    other[100] ^= 1;
+    switch (setup) {
+    case ChangedInPlace: {
+        QFile file(gamePath);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(100));
+        QCOMPARE(file.write(QByteArray(1, char(other[100]))), qint64(1));
+        break;
+    }
+    case Replaced:
+    case ReplacedSameBytes:
+        writeBytes(root + "/other", setup == Replaced ? other : original);
+        QVERIFY(::rename(local(root + "/other").c_str(), local(gamePath).c_str()) == 0);
+        break;
+    case Emptied:
+        QVERIFY(QFile::resize(gamePath, 0));
+        break;
+    case Grown:
+        QVERIFY(QFile::resize(gamePath, qint64(original.size()) + 1));
+        break;
+    case Deleted:
+        QVERIFY(QFile::remove(gamePath));
+        break;
+    default:
+        break;
+    }
+    const auto before = snapshot(root);
+
+    const SaveResult result = save(loaded, gamePath);
+
+    if (backup.isEmpty()) {
+        QVERIFY(!result.saved);
+        QVERIFY2(result.reason.find("changed on disk after it was loaded") != std::string::npos, result.reason.c_str());
+        QVERIFY(snapshot(root) == before);
+        return;
+    }
     QVERIFY2(result.saved, result.reason.c_str());
-    QCOMPARE(modeOf(gamePath), static_cast<mode_t>(mode));
-    QCOMPARE(modeOf(dir.filePath(kBackupName)), static_cast<mode_t>(mode));
+    QCOMPARE(QFile::decodeName(QByteArray::fromStdString(result.backupPath)), backupPath);
+    QCOMPARE(readBytes(realGame), expected);
+    QCOMPARE(readBytes(backupPath), original);
+    QVERIFY(S_ISREG(lstatOf(backupPath).st_mode));
+    QVERIFY(inodeOf(backupPath) != inodeOf(realGame));
+    if (setup == GameIsLink)
+        QVERIFY(S_ISLNK(lstatOf(gamePath).st_mode));
+    if (setup == Unrelated)
+        QCOMPARE(readBytes(root + "/subbak"), unrelated);
+    QCOMPARE(treeOf(root), after);
 }
 
-void TestSave::refusesBackupOverGame_data()
+// Refused only where writing the backup would replace the game's own entry.
+void TestSave::backupNameIsTheGame_data()
 {
     QTest::addColumn<QString>("gameName");
-    QTest::addColumn<bool>("backupIsLink");
-    QTest::newRow("game named .bak") << "game1.bak" << false;
-    QTest::newRow("game named .BaK") << "game1.BaK" << false;
-    QTest::newRow("game named BAK without a dot") << "game1BAK" << false;
-    QTest::newRow("backup name is a hard link to the game") << kGameName << true;
+    QTest::addColumn<QString>("linkTarget"); // the game is a link to this file, if not empty
+    QTest::addColumn<bool>("caseBlind");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("named .bak") << "game1.bak" << "" << false << true;
+    QTest::newRow("named .BaK where case is ignored") << "game1.BaK" << "" << true << true;
+    QTest::newRow("named BAK without a dot where case is ignored") << "game1BAK" << "" << true << true;
+    QTest::newRow("a link to the file the backup is named like") << "game1.ASG" << "game1.bak" << false << true;
+    QTest::newRow("plain name where case is ignored") << "game1.ASG" << "" << true << false;
 }
 
-void TestSave::refusesBackupOverGame()
+void TestSave::backupNameIsTheGame()
 {
     QFETCH(QString, gameName);
-    QFETCH(bool, backupIsLink);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, caseBlind);
+    QFETCH(bool, refused);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(gameName);
-    writeFile(gamePath, GameBuilder(21000).pattern().bytes());
-    if (backupIsLink)
-        QCOMPARE(::link(gamePath.toLocal8Bit().constData(), dir.filePath(kBackupName).toLocal8Bit().constData()), 0);
+    if (linkTarget.isEmpty()) {
+        writeBytes(gamePath, GameBuilder(21000).pattern().bytes());
+    } else {
+        writeBytes(dir.filePath(linkTarget), GameBuilder(21000).pattern().bytes());
+        QVERIFY(QFile::link(linkTarget, gamePath));
+    }
     const auto before = snapshot(dir.path());
 
-    LoadResult loaded = loadGame(gamePath.toStdString());
-    QCOMPARE(loaded.error, LoadError::None);
+    LoadResult loaded = loadFrom(gamePath);
     loaded.game.set(37, 90);
-    const SaveResult result = saveGame(loaded.game, gamePath.toStdString());
+    CaseBlindOps caseBlindOps;
+    FileOps plainOps;
+    const SaveResult result =
+        saveGame(loaded.game, loaded.loaded, local(gamePath), caseBlind ? caseBlindOps : plainOps);
 
-    QVERIFY(!result.saved);
-    QVERIFY2(result.reason.find("backup") != std::string::npos, result.reason.c_str());
-    QVERIFY2(result.reason.find("replace the game") != std::string::npos, result.reason.c_str());
-    QVERIFY(snapshot(dir.path()) == before);
+    QCOMPARE(result.saved, !refused);
+    if (refused) {
+        QVERIFY2(result.reason.find("backup") != std::string::npos, result.reason.c_str());
+        QVERIFY2(result.reason.find("replace the game file itself") != std::string::npos, result.reason.c_str());
+        QVERIFY(snapshot(dir.path()) == before);
+    }
 }
 
-// failOp/failNth: the call made to fail; thenOp/thenNth: a second one (-1: none).
+void TestSave::ownerAndMode_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("ownedByNobody"); // the game belongs to another user (the test runs as root)
+    QTest::addColumn<int>("chownFailures"); // the first calls refused, as to a user who may not give files away
+    QTest::addColumn<int>("expectedMode");
+    QTest::addColumn<bool>("ownerKept");
+
+    QTest::newRow("0640") << 0640 << false << 0 << 0640 << true;
+    QTest::newRow("0604") << 0604 << false << 0 << 0604 << true;
+    QTest::newRow("another user's game, owner kept") << 06750 << true << 0 << 06750 << true;
+    QTest::newRow("owner may not be set: no set-ID bits") << 06750 << true << 2 << 0750 << false;
+    QTest::newRow("only the group may be set: no set-ID bits") << 06750 << true << 1 << 0750 << false;
+}
+
+void TestSave::ownerAndMode()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, ownedByNobody);
+    QFETCH(int, chownFailures);
+    QFETCH(int, expectedMode);
+    QFETCH(bool, ownerKept);
+
+    const passwd* nobody = ::getpwnam("nobody");
+    if (ownedByNobody && (::geteuid() != 0 || !nobody))
+        QSKIP("giving a file to another user needs root and the user nobody");
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString gamePath = dir.filePath(kGameName);
+    const QString backupPath = dir.filePath(kBackupName);
+    writeBytes(gamePath, GameBuilder(21000).pattern().bytes());
+    if (ownedByNobody)
+        QCOMPARE(::chown(local(gamePath).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    QCOMPARE(::chmod(local(gamePath).c_str(), static_cast<mode_t>(mode)), 0);
+    const struct stat game = lstatOf(gamePath);
+
+    const LoadResult loaded = loadFrom(gamePath);
+    FailingOps ops;
+    // Each of the two new files (game, then backup) tries the owner and group, then the group alone.
+    for (int nth = 1; nth <= chownFailures; ++nth) {
+        ops.failAt(Chown, nth, EPERM);
+        ops.failAt(Chown, nth + 2, EPERM);
+    }
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
+    QVERIFY2(result.saved, result.reason.c_str());
+
+    for (const QString& path : {gamePath, backupPath}) {
+        const struct stat info = lstatOf(path);
+        QCOMPARE(info.st_mode & 07777, static_cast<mode_t>(expectedMode));
+        QCOMPARE(info.st_uid == game.st_uid && info.st_gid == game.st_gid, ownerKept);
+    }
+}
+
+// A save that dies midway leaves its temporary files; the next save of the same game
+// takes them away, and leaves every other file alone.
+void TestSave::interruptedThenSaved_data()
+{
+    QTest::addColumn<int>("dieOp");
+    QTest::addColumn<int>("dieNth");
+    QTest::addColumn<QStringList>("leftAfterDeath"); // besides the game: "new", "backup" temporaries, "game1.bak"
+
+    QTest::newRow("after writing the new copy") << int(Sync) << 1 << QStringList{"new"};
+    QTest::newRow("after writing both copies") << int(Rename) << 1 << QStringList{"new", "backup"};
+    QTest::newRow("before the last rename") << int(Rename) << 2 << QStringList{"new", "game1.bak"};
+}
+
+void TestSave::interruptedThenSaved()
+{
+    QFETCH(int, dieOp);
+    QFETCH(int, dieNth);
+    QFETCH(QStringList, leftAfterDeath);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString gamePath = dir.filePath(kGameName);
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    writeBytes(gamePath, original);
+    // Files that only look like a save's leftovers, and another game's.
+    const QStringList others{".keep", ".game1.ASG.new.abc123", "OTHER.ASG"};
+    for (const QString& name : others)
+        writeBytes(dir.filePath(name), bytesOf("someone else's"));
+
+    LoadResult loaded = loadFrom(gamePath);
+    loaded.game.set(37, 90);
+    {
+        // The other game's save dies too, leaving its own temporary file.
+        FailingOps ops;
+        ops.dieAt(Sync, 1);
+        const std::vector<std::uint8_t> text = bytesOf("someone else's");
+        QVERIFY(!saveGame(GameData(text), text, local(dir.filePath("OTHER.ASG")), ops).saved);
+    }
+    const QStringList otherLeftovers = treeOf(dir.path()).filter(".pombrel-");
+    QCOMPARE(otherLeftovers.size(), 1);
+
+    FailingOps dying;
+    dying.dieAt(Op(dieOp), dieNth);
+    QVERIFY(!saveGame(loaded.game, loaded.loaded, local(gamePath), dying).saved);
+    const QStringList left = treeOf(dir.path());
+    QCOMPARE(left.filter(".pombrel-").size(), 1 + int(leftAfterDeath.contains("new")) + int(leftAfterDeath.contains("backup")));
+    QCOMPARE(left.contains(kBackupName), leftAfterDeath.contains(kBackupName));
+    QCOMPARE(readBytes(gamePath), original);
+
+    const SaveResult result = save(loaded, gamePath);
+    QVERIFY2(result.saved, result.reason.c_str());
+    QStringList expected = others + otherLeftovers + QStringList{kGameName, kBackupName};
+    expected.sort();
+    QCOMPARE(treeOf(dir.path()), expected);
+    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+    QVERIFY(readBytes(gamePath) != original);
+}
+
+// A second save of the same game while one is under way, as from a second copy of
+// the editor: it is refused and neither leaves anything behind.
+void TestSave::racingSaves()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString gamePath = dir.filePath(kGameName);
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    writeBytes(gamePath, original);
+    LoadResult first = loadFrom(gamePath);
+    LoadResult second = loadFrom(gamePath);
+    first.game.set(37, 90);
+    second.game.set(37, 91);
+
+    SaveResult secondResult;
+    FailingOps ops;
+    ops.beforeRename = [&] {
+        if (secondResult.backupPath.empty())
+            secondResult = save(second, gamePath);
+    };
+    const SaveResult firstResult = saveGame(first.game, first.loaded, local(gamePath), ops);
+
+    QVERIFY2(firstResult.saved, firstResult.reason.c_str());
+    QVERIFY(!secondResult.saved);
+    QVERIFY2(secondResult.reason.find("under way") != std::string::npos, secondResult.reason.c_str());
+    QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
+    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+    QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+
+    // Once the first has saved, the second finds a game that is no longer the one it loaded.
+    secondResult = save(second, gamePath);
+    QVERIFY(!secondResult.saved);
+    QVERIFY2(secondResult.reason.find("changed on disk") != std::string::npos, secondResult.reason.c_str());
+    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+}
+
+// failOp/failNth: the call made to fail.
 void TestSave::failureAtEachStep_data()
 {
     QTest::addColumn<int>("failOp");
     QTest::addColumn<int>("failNth");
-    QTest::addColumn<int>("thenOp");
-    QTest::addColumn<int>("thenNth");
     QTest::addColumn<int>("error");
     QTest::addColumn<bool>("saved");
-    QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, "loaded" bytes, or "gone"
+    QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, or the "loaded" bytes
 
-    // The calls of a save: stat the game and the backup name; createTemp, chmod, write,
-    // sync, close the new game; createTemp, close, unlink a placeholder and link the game
-    // under its name; rename it over the backup; rename the new game over the game.
-    // Without a link: readFile the game, then createTemp, chmod, write, sync, close a copy.
-    QTest::newRow("stat of the game") << int(Stat) << 1 << -1 << 0 << EIO << false << "kept";
-    QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << -1 << 0 << ENOSPC << false << "kept";
-    QTest::newRow("chmod of the new game") << int(Chmod) << 1 << -1 << 0 << EIO << false << "kept";
-    QTest::newRow("write of the new game") << int(Write) << 1 << -1 << 0 << ENOSPC << false << "kept";
-    QTest::newRow("sync of the new game") << int(Sync) << 1 << -1 << 0 << EIO << false << "kept";
-    QTest::newRow("close of the new game") << int(Close) << 1 << -1 << 0 << EIO << false << "kept";
-    QTest::newRow("createTemp of the link: copy instead") << int(CreateTemp) << 2 << -1 << 0 << ENOSPC << true << "loaded";
-    QTest::newRow("unlink of the placeholder: copy instead") << int(Unlink) << 1 << -1 << 0 << EIO << true << "loaded";
-    QTest::newRow("link: copy instead") << int(Link) << 1 << -1 << 0 << EIO << true << "loaded";
-    QTest::newRow("link, then readFile of the copy") << int(Link) << 1 << int(ReadFile) << 1 << EIO << false << "kept";
-    QTest::newRow("link, then createTemp of the copy") << int(Link) << 1 << int(CreateTemp) << 3 << ENOSPC << false
-                                                       << "kept";
-    QTest::newRow("link, then write of the copy") << int(Link) << 1 << int(Write) << 2 << ENOSPC << false << "kept";
-    QTest::newRow("link, then close of the copy") << int(Link) << 1 << int(Close) << 3 << EIO << false << "kept";
-    QTest::newRow("rename of the backup") << int(Rename) << 1 << -1 << 0 << EIO << false << "kept";
-    QTest::newRow("link, then rename of the copied backup") << int(Link) << 1 << int(Rename) << 1 << EIO << false
-                                                            << "kept";
-    QTest::newRow("rename of the game") << int(Rename) << 2 << -1 << 0 << EIO << false << "gone";
-    QTest::newRow("link, then rename of the game") << int(Link) << 1 << int(Rename) << 2 << EIO << false << "loaded";
-    QTest::newRow("syncFolder after the renames") << int(SyncFolder) << 1 << -1 << 0 << EIO << true << "loaded";
+    // The calls of a save: realPath of the game; lockFolder; lstat of the game;
+    // realPath of the folders; readFile of the game to check it; listFolder of the
+    // folder for leftovers (twice); createTemp, chown, fstat, chmod, write, sync, close
+    // of the new game, then of the backup; rename of the backup; syncFolder; rename of
+    // the new game; syncFolder; close of the lock.
+    QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
+    QTest::newRow("lockFolder: another save holds it") << int(LockFolder) << 1 << EWOULDBLOCK << false << "kept";
+    QTest::newRow("lockFolder: no locks here") << int(LockFolder) << 1 << ENOLCK << true << "loaded";
+    QTest::newRow("lstat of the game") << int(Lstat) << 1 << EIO << false << "kept";
+    QTest::newRow("readFile of the game") << int(ReadFile) << 1 << EIO << false << "kept";
+    QTest::newRow("listFolder for leftovers") << int(ListFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << ENOSPC << false << "kept";
+    QTest::newRow("chown of the new game") << int(Chown) << 1 << EPERM << true << "loaded";
+    QTest::newRow("fstat of the new game") << int(Fstat) << 1 << EIO << true << "loaded";
+    QTest::newRow("chmod of the new game") << int(Chmod) << 1 << EIO << false << "kept";
+    QTest::newRow("write of the new game") << int(Write) << 1 << ENOSPC << false << "kept";
+    QTest::newRow("sync of the new game") << int(Sync) << 1 << EIO << false << "kept";
+    QTest::newRow("close of the new game") << int(Close) << 1 << EIO << false << "kept";
+    QTest::newRow("createTemp of the backup") << int(CreateTemp) << 2 << ENOSPC << false << "kept";
+    QTest::newRow("write of the backup") << int(Write) << 2 << ENOSPC << false << "kept";
+    QTest::newRow("sync of the backup") << int(Sync) << 2 << EIO << false << "kept";
+    QTest::newRow("close of the backup") << int(Close) << 2 << EIO << false << "kept";
+    QTest::newRow("rename of the backup") << int(Rename) << 1 << EIO << false << "kept";
+    QTest::newRow("syncFolder after the backup") << int(SyncFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("rename of the game") << int(Rename) << 2 << EIO << false << "loaded";
+    QTest::newRow("syncFolder after the game") << int(SyncFolder) << 2 << EIO << true << "loaded";
 }
 
 void TestSave::failureAtEachStep()
 {
     QFETCH(int, failOp);
     QFETCH(int, failNth);
-    QFETCH(int, thenOp);
-    QFETCH(int, thenNth);
     QFETCH(int, error);
     QFETCH(bool, saved);
     QFETCH(QString, backup);
@@ -429,35 +780,32 @@ void TestSave::failureAtEachStep()
         QVERIFY(dir.isValid());
         const QString gamePath = dir.filePath(kGameName);
         const QString backupPath = dir.filePath(kBackupName);
-        writeFile(gamePath, original);
-        QCOMPARE(::chmod(gamePath.toLocal8Bit().constData(), 0640), 0);
+        writeBytes(gamePath, original);
+        QCOMPARE(::chmod(local(gamePath).c_str(), 0640), 0);
         if (backupExisted)
-            writeFile(backupPath, oldBackup);
+            writeBytes(backupPath, oldBackup);
         const ino_t gameInode = inodeOf(gamePath);
 
-        LoadResult loaded = loadGame(gamePath.toStdString());
-        QCOMPARE(loaded.error, LoadError::None);
+        LoadResult loaded = loadFrom(gamePath);
         loaded.game.set(37, 90);
         std::vector<std::uint8_t> expected = withCrLf(original);
         expected[36] = 90;
 
         FailingOps ops;
         ops.failAt(Op(failOp), failNth, error);
-        if (thenOp >= 0)
-            ops.failAt(Op(thenOp), thenNth, error);
-        const SaveResult result = saveGame(loaded.game, gamePath.toStdString(), ops);
+        const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
 
         // A row whose call was never made would test nothing.
         QVERIFY(ops.calls(Op(failOp)) >= failNth);
-        if (thenOp >= 0)
-            QVERIFY(ops.calls(Op(thenOp)) >= thenNth);
 
         QCOMPARE(result.saved, saved);
         if (saved) {
             QVERIFY(readBytes(gamePath) == expected);
         } else {
-            QVERIFY(!result.reason.empty());
-            QVERIFY2(result.reason.find(std::strerror(error)) != std::string::npos, result.reason.c_str());
+            QVERIFY2(result.reason.starts_with("The game was not saved, because "), result.reason.c_str());
+            if (error != EWOULDBLOCK)
+                QVERIFY2(result.reason.find(std::strerror(error)) != std::string::npos, result.reason.c_str());
+            QVERIFY2(result.reason.ends_with("the game file is as it was."), result.reason.c_str());
             QVERIFY(readBytes(gamePath) == original);
             QCOMPARE(inodeOf(gamePath), gameInode);
         }
@@ -468,12 +816,12 @@ void TestSave::failureAtEachStep()
             QVERIFY(readBytes(backupPath) == original);
             QCOMPARE(modeOf(backupPath), mode_t{0640});
             files << kBackupName;
-        } else if (backup == "kept" && backupExisted) {
+        } else if (backupExisted) {
             QVERIFY(readBytes(backupPath) == oldBackup);
             files << kBackupName;
         }
         files.sort();
-        QCOMPARE(entriesOf(dir.path()), files);
+        QCOMPARE(treeOf(dir.path()), files);
     }
 }
 

@@ -5,14 +5,49 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <new>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+std::string folderOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path)
+{
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+} // namespace
+
 std::string backupPathFor(const std::string& gamePath)
 {
-    return gamePath.substr(0, gamePath.size() - std::min<std::size_t>(3, gamePath.size())) + "bak";
+    const auto slash = gamePath.rfind('/');
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    std::size_t end = gamePath.size();
+    for (int character = 0; character < 3; ++character) {
+        if (end == nameStart)
+            return gamePath + "bak";
+        do
+            --end;
+        while (end > nameStart && isContinuationByte(gamePath[end]));
+    }
+    return gamePath.substr(0, end) + "bak";
 }
 
 std::vector<std::uint8_t> savedBytes(const GameData& game)
@@ -30,14 +65,54 @@ std::vector<std::uint8_t> savedBytes(const GameData& game)
     return bytes;
 }
 
-int FileOps::stat(const std::string& path, struct stat* info) { return ::stat(path.c_str(), info); }
+int FileOps::lstat(const std::string& path, struct stat* info) { return ::lstat(path.c_str(), info); }
 int FileOps::createTemp(std::string& pathTemplate) { return ::mkstemp(pathTemplate.data()); }
+int FileOps::chown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int FileOps::chmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
+int FileOps::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
 int FileOps::sync(int fd) { return ::fsync(fd); }
 int FileOps::close(int fd) { return ::close(fd); }
-int FileOps::link(const std::string& from, const std::string& to) { return ::link(from.c_str(), to.c_str()); }
 int FileOps::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
 int FileOps::unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+int FileOps::realPath(const std::string& path, std::string& resolved)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return -1;
+    resolved = real;
+    std::free(real);
+    return 0;
+}
+
+int FileOps::lockFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        ::close(fd);
+        errno = err;
+        return -1;
+    }
+    return fd;
+}
+
+int FileOps::listFolder(const std::string& folder, std::vector<std::string>& names)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    return err ? -1 : 0;
+}
 
 int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
 {
@@ -56,15 +131,16 @@ int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
     return 0;
 }
 
-int FileOps::readFile(const std::string& path, std::vector<std::uint8_t>& bytes)
+int FileOps::readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe put in the game's place cannot hang the save.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return -1;
     bytes.clear();
     std::uint8_t buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    while (bytes.size() < limit) {
+        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -93,113 +169,183 @@ int FileOps::syncFolder(const std::string& folder)
 
 namespace {
 
-bool endsWithBak(const std::string& path)
+const char kTemporaryMark[] = ".pombrel-";
+const char kTemporaryTail[] = "XXXXXX";
+
+// The hidden name a temporary file takes while it stands in for `path`: short
+// whatever the name's length, and the same for every save of that name, so that a
+// later save can find what an interrupted one left. Not including the tail mkstemp fills.
+std::string temporaryStem(const std::string& path)
 {
-    if (path.size() < 3)
-        return false;
-    std::string end = path.substr(path.size() - 3);
-    std::transform(end.begin(), end.end(), end.begin(), [](unsigned char c) { return std::tolower(c); });
-    return end == "bak";
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    for (const unsigned char c : baseNameOf(path)) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string(kTemporaryMark) + hex + "-";
 }
 
-std::string folderOf(const std::string& path)
+std::string sentence(const std::string& why, int error, const std::string& after)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    std::string text = "The game was not saved, because " + why;
+    if (error)
+        text += std::string(" (") + std::strerror(error) + ")";
+    return text + "; " + after + ".";
 }
 
-std::string baseNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+const std::string kGameAsItWas = "the game file is as it was";
 
 // Runs the save's steps and remembers the temporary files it made, so that any
 // failure can take them away again.
 class Saver {
 public:
-    Saver(FileOps& ops, const std::string& gamePath)
-        : ops_(ops), gamePath_(gamePath), folder_(folderOf(gamePath)), base_(baseNameOf(gamePath))
-    {
-    }
+    Saver(FileOps& ops, const std::string& gamePath) : ops_(ops), gamePath_(gamePath) {}
 
     ~Saver()
     {
         for (const std::string& path : temporaries_)
             ops_.unlink(path);
+        if (lock_ >= 0)
+            ops_.close(lock_);
     }
 
-    SaveResult run(const GameData& game)
+    SaveResult run(const GameData& game, const std::vector<std::uint8_t>& loaded)
     {
-        SaveResult result;
-        result.backupPath = backupPathFor(gamePath_);
+        result_.backupPath = backupPathFor(gamePath_);
+        const std::string& backup = result_.backupPath;
+
+        // The file at the end of any symbolic links takes the new bytes; the links stay.
+        std::string target;
+        if (ops_.realPath(gamePath_, target) != 0)
+            return cannotCheck(errno);
+        lock_ = ops_.lockFolder(folderOf(target));
+        if (lock_ < 0 && errno == EWOULDBLOCK)
+            return refuse("another save in the game's folder is under way", 0, kGameAsItWas);
 
         struct stat gameInfo {};
-        if (ops_.stat(gamePath_, &gameInfo) != 0)
-            return fail(result, "the saved game could not be found on disk");
-        if (endsWithBak(gamePath_)) {
-            result.reason = "its backup would replace the game itself, as the game's name already ends in \"bak\"; "
-                            "give the saved game another name and load it again";
-            return result;
-        }
-        struct stat backupInfo {};
-        if (ops_.stat(result.backupPath, &backupInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
-            && backupInfo.st_ino == gameInfo.st_ino) {
-            result.reason = "its backup would replace the game itself, as " + result.backupPath
-                + " is another name for the game; move that file away and save again";
-            return result;
-        }
+        if (ops_.lstat(target, &gameInfo) != 0)
+            return cannotCheck(errno);
+        if (namesEntryOf(backup, gamePath_) || namesEntryOf(backup, target))
+            return refuse("its backup, " + backup + ", would replace the game file itself", 0,
+                          kGameAsItWas + ", so give it a name that does not end in \"bak\" and load it again");
 
-        const std::vector<std::uint8_t> bytes = savedBytes(game);
+        // Whatever wrote the game since it was loaded must not be overwritten unseen.
+        std::vector<std::uint8_t> onDisk;
+        if (ops_.readFile(target, onDisk, loaded.size() + 1) != 0)
+            return cannotCheck(errno);
+        if (onDisk != loaded)
+            return changedOnDisk(0);
+
+        removeLeftovers(target);
+        removeLeftovers(backup);
+
         std::string newGame;
-        if (!writeTemporary(bytes, gameInfo.st_mode & 07777, newGame))
-            return fail(result, "a new copy of it could not be written");
-
+        if (!writeTemporary(target, savedBytes(game), gameInfo, newGame))
+            return refuse("a new copy of it could not be written", errno, kGameAsItWas);
         std::string newBackup;
-        const bool linked = linkTemporary(newBackup);
-        if (!linked) {
-            std::vector<std::uint8_t> loaded;
-            if (ops_.readFile(gamePath_, loaded) != 0 || !writeTemporary(loaded, gameInfo.st_mode & 07777, newBackup))
-                return fail(result, "the backup could not be made");
-        }
-        if (ops_.rename(newBackup, result.backupPath) != 0)
-            return fail(result, "the backup could not be made");
+        if (!writeTemporary(backup, loaded, gameInfo, newBackup))
+            return refuse("its backup could not be written", errno, kGameAsItWas);
+        if (ops_.rename(newBackup, backup) != 0)
+            return refuse("its backup could not be given its name", errno, kGameAsItWas);
         forget(newBackup);
+        // The backup's name is on disk before the game's old bytes leave it.
+        ops_.syncFolder(folderOf(backup));
 
-        if (ops_.rename(newGame, gamePath_) != 0) {
-            fail(result, "the new copy could not take the game's place");
-            // A backup left as a second name of the game would make every later save
-            // refuse it as the game itself.
-            if (linked)
-                ops_.unlink(result.backupPath);
-            return result;
-        }
+        if (ops_.rename(newGame, target) != 0)
+            return refuse("the new copy could not take the game's place", errno, kGameAsItWas);
         forget(newGame);
-
         // The rename has happened; a folder that cannot be flushed does not undo it.
-        ops_.syncFolder(folder_);
-        result.saved = true;
-        return result;
+        ops_.syncFolder(folderOf(target));
+        result_.saved = true;
+        return result_;
+    }
+
+    SaveResult outOfMemory()
+    {
+        result_.saved = false;
+        result_.reason = sentence("there is not enough memory", 0, kGameAsItWas);
+        return result_;
     }
 
 private:
-    SaveResult& fail(SaveResult& result, const std::string& what)
+    SaveResult refuse(const std::string& why, int error, const std::string& after)
     {
-        result.reason = what + " (" + std::strerror(errno ? errno : EIO) + ")";
-        return result;
+        result_.reason = sentence(why, error, after);
+        return result_;
     }
 
-    std::string templateName(const char* kind) const { return folder_ + "/." + base_ + "." + kind + ".XXXXXX"; }
-
-    bool writeTemporary(const std::vector<std::uint8_t>& bytes, mode_t mode, std::string& path)
+    SaveResult changedOnDisk(int error)
     {
-        path = templateName("new");
+        return refuse("the game file changed on disk after it was loaded", error,
+                      "it was left as it is, so exit and load it again");
+    }
+
+    SaveResult cannotCheck(int error)
+    {
+        if (error == ENOENT)
+            return changedOnDisk(error);
+        return refuse("the game file could not be read back to check it", error, kGameAsItWas);
+    }
+
+    // Whether writing `backup` would replace the entry `game` names: the same name in
+    // the same folder, or, on a file system that ignores case, another spelling of it.
+    bool namesEntryOf(const std::string& backup, const std::string& game)
+    {
+        std::string backupFolder, gameFolder;
+        if (ops_.realPath(folderOf(backup), backupFolder) != 0 || ops_.realPath(folderOf(game), gameFolder) != 0
+            || backupFolder != gameFolder)
+            return false;
+        if (baseNameOf(backup) == baseNameOf(game))
+            return true;
+        struct stat backupInfo {}, gameInfo {};
+        if (ops_.lstat(backup, &backupInfo) != 0 || ops_.lstat(game, &gameInfo) != 0
+            || backupInfo.st_dev != gameInfo.st_dev || backupInfo.st_ino != gameInfo.st_ino)
+            return false;
+        // One file under two names is a link, which the backup may replace; one name
+        // that the folder does not list is the game's own entry spelled otherwise.
+        std::vector<std::string> names;
+        if (ops_.listFolder(backupFolder, names) != 0)
+            return true;
+        return std::find(names.begin(), names.end(), baseNameOf(backup)) == names.end();
+    }
+
+    // Temporary files that an interrupted save of the same name left behind.
+    void removeLeftovers(const std::string& path)
+    {
+        const std::string stem = temporaryStem(path);
+        const std::size_t length = stem.size() + std::strlen(kTemporaryTail);
+        std::vector<std::string> names;
+        if (ops_.listFolder(folderOf(path), names) != 0)
+            return;
+        for (const std::string& name : names) {
+            if (name.size() == length && name.starts_with(stem)
+                && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                               [](unsigned char c) { return std::isalnum(c); }))
+                ops_.unlink(folderOf(path) + "/" + name);
+        }
+    }
+
+    // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
+    // owner and permissions. Where the owner cannot be kept, neither are the
+    // set-user-ID and set-group-ID bits.
+    bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes,
+                        const struct stat& gameInfo, std::string& path)
+    {
+        path = folderOf(finalPath) + "/" + temporaryStem(finalPath) + kTemporaryTail;
         const int fd = ops_.createTemp(path);
         if (fd < 0)
             return false;
         temporaries_.push_back(path);
+
+        if (ops_.chown(fd, gameInfo.st_uid, gameInfo.st_gid) != 0)
+            ops_.chown(fd, static_cast<uid_t>(-1), gameInfo.st_gid);
+        mode_t mode = gameInfo.st_mode & 07777;
+        struct stat info {};
+        if (ops_.fstat(fd, &info) != 0 || info.st_uid != gameInfo.st_uid || info.st_gid != gameInfo.st_gid)
+            mode &= ~mode_t{S_ISUID | S_ISGID};
+
         const bool ok = ops_.chmod(fd, mode) == 0 && ops_.write(fd, bytes.data(), bytes.size()) == 0 && ops_.sync(fd) == 0;
         const int err = errno;
         const bool closed = ops_.close(fd) == 0;
@@ -207,42 +353,30 @@ private:
         return ok && closed;
     }
 
-    // A second name for the loaded file, so the game keeps its own name throughout.
-    bool linkTemporary(std::string& path)
-    {
-        path = templateName("bak");
-        const int fd = ops_.createTemp(path);
-        if (fd < 0)
-            return false;
-        ops_.close(fd);
-        if (ops_.unlink(path) != 0) {
-            temporaries_.push_back(path); // tried again when the save ends
-            return false;
-        }
-        if (ops_.link(gamePath_, path) != 0)
-            return false;
-        temporaries_.push_back(path);
-        return true;
-    }
-
     void forget(const std::string& path) { std::erase(temporaries_, path); }
 
     FileOps& ops_;
     std::string gamePath_;
-    std::string folder_;
-    std::string base_;
+    SaveResult result_;
+    int lock_ = -1;
     std::vector<std::string> temporaries_;
 };
 
 } // namespace
 
-SaveResult saveGame(const GameData& game, const std::string& gamePath, FileOps& ops)
+SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
+                    FileOps& ops)
 {
-    return Saver(ops, gamePath).run(game);
+    Saver saver(ops, gamePath);
+    try {
+        return saver.run(game, loaded);
+    } catch (const std::bad_alloc&) {
+        return saver.outOfMemory();
+    }
 }
 
-SaveResult saveGame(const GameData& game, const std::string& gamePath)
+SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath)
 {
     FileOps ops;
-    return saveGame(game, gamePath, ops);
+    return saveGame(game, loaded, gamePath, ops);
 }

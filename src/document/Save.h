@@ -7,7 +7,9 @@
 #include <sys/types.h>
 #include <vector>
 
-// The loaded path less its last three characters, then "bak".
+// The backup's path: in the game's own folder, the game's name less its last three
+// characters (not bytes), then "bak". A name of fewer than three characters keeps
+// them all, so the backup never reaches out of the folder.
 std::string backupPathFor(const std::string& gamePath);
 
 // What a save writes: the image with its last two bytes made CR LF. On the shortest
@@ -19,14 +21,21 @@ std::vector<std::uint8_t> savedBytes(const GameData& game);
 class FileOps {
 public:
     virtual ~FileOps() = default;
-    virtual int stat(const std::string& path, struct stat* info);
+    virtual int realPath(const std::string& path, std::string& resolved);
+    virtual int lstat(const std::string& path, struct stat* info);
+    // An exclusive lock on the folder, held until the returned descriptor is closed;
+    // -1 with EWOULDBLOCK while another save holds it.
+    virtual int lockFolder(const std::string& folder);
+    virtual int listFolder(const std::string& folder, std::vector<std::string>& names);
+    // At most `limit` bytes from the start of the file.
+    virtual int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
     virtual int createTemp(std::string& pathTemplate); // mkstemp
+    virtual int chown(int fd, uid_t owner, gid_t group);
     virtual int chmod(int fd, mode_t mode);
+    virtual int fstat(int fd, struct stat* info);
     virtual int write(int fd, const std::uint8_t* data, std::size_t size); // all or -1
-    virtual int readFile(const std::string& path, std::vector<std::uint8_t>& bytes);
     virtual int sync(int fd);
     virtual int close(int fd);
-    virtual int link(const std::string& from, const std::string& to);
     virtual int rename(const std::string& from, const std::string& to);
     virtual int unlink(const std::string& path);
     virtual int syncFolder(const std::string& folder);
@@ -35,11 +44,17 @@ public:
 struct SaveResult {
     bool saved = false;
     std::string backupPath;
-    std::string reason; // why it was not saved, as the end of a sentence
+    // Why it was not saved: one sentence for the player, naming the system's reason
+    // where there is one and saying what became of the game file.
+    std::string reason;
 };
 
-// Writes the image under `gamePath` after the file there has become the backup.
-// At every instant a whole copy of the game lies under its own name; on any failure
-// the game file is as it was and no temporary file is left behind.
-SaveResult saveGame(const GameData& game, const std::string& gamePath, FileOps& ops);
-SaveResult saveGame(const GameData& game, const std::string& gamePath);
+// Writes the image under `gamePath` (through any symbolic links, to the file they
+// end at) and `loaded` under the backup's name. Refused, with nothing on disk
+// changed, unless the game file still holds exactly `loaded`. At every instant a
+// whole copy of the game lies under its own name; on any failure the game file is
+// as it was, and no temporary file of this save or of an interrupted earlier save
+// of the same game is left behind.
+SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
+                    FileOps& ops);
+SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath);

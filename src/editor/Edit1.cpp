@@ -339,6 +339,7 @@ void Edit1::Form_Load()
     setCursor(Qt::WaitCursor);
     GameFile = path;
     GameData = std::move(loaded.game);
+    loaded_ = std::move(loaded.loaded);
     repaint();
 
     PointsToUse = 0;
@@ -597,9 +598,13 @@ void Edit1::cmdSave1_Click()
         return;
     }
     const std::string gamePath = QFile::encodeName(GameFile).toStdString();
-    const SaveResult result = fileOps_ ? saveGame(GameData, gamePath, *fileOps_) : saveGame(GameData, gamePath);
+    const SaveResult result =
+        fileOps_ ? saveGame(GameData, loaded_, gamePath, *fileOps_) : saveGame(GameData, loaded_, gamePath);
     if (!result.saved) {
-        Labelmsg->setText("The game was not saved: " + QString::fromStdString(result.reason) + ".");
+        // Too long for the message line, and the player must not miss it.
+        platform_.messageBox(QFile::decodeName(QByteArray::fromStdString(result.reason)), "Zelquist",
+                             Platform::Buttons::Ok);
+        Labelmsg->setText("The game was not saved.");
         return;
     }
     lblFilename->setText(QFile::decodeName(QByteArray::fromStdString(result.backupPath)));

@@ -124,6 +124,8 @@ private:
     Platform& platform_;
     FileOps* fileOps_;
     CommonDialog cdbFiles1;
+    // The game's bytes as they were read, which the save checks the disk against.
+    std::vector<std::uint8_t> loaded_;
     std::vector<RosterRow> roster_;
     WindowInstance<Help1> help_;
     WindowInstance<frmAbout> about_;

@@ -73,6 +73,9 @@ e2e_cleanup()
     kill "$E2E_XVFB_PID" 2>/dev/null || true
     wait "$E2E_XVFB_PID" 2>/dev/null || true
   fi
+  if [[ -n "${E2E_MOUNTED:-}" ]]; then
+    umount "$E2E_MOUNTED" 2>/dev/null || umount -l "$E2E_MOUNTED" 2>/dev/null || true
+  fi
   if ((rc != 0)) && [[ -s "$E2E_OUT/program.log" ]]; then
     echo "--- program output ---" >&2
     tail -n 40 "$E2E_OUT/program.log" >&2
@@ -249,6 +252,15 @@ e2e_wait_exit()
 e2e_folder_state()
 {
   (cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%y %p\n' | sort && find . -type f -print0 | sort -z | xargs -0 -r sha256sum)
+}
+
+# Puts the game's folder on a file system of its own, `size` bytes large (needs root).
+e2e_small_game_disk()
+{
+  local size=$1
+  mount -t tmpfs -o "size=$size,mode=0755" pombrel-e2e "$E2E_GAME_DIR" ||
+    e2e_fail "could not mount a $size-byte tmpfs on the game's folder (the scenario runs as root)"
+  E2E_MOUNTED=$E2E_GAME_DIR
 }
 
 e2e_savegame() { python3 "$E2E_LIB_DIR/savegame.py" "$@"; }

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# A save on a disk with no room for the new copy: the program says so in a box,
+# stays open, and leaves the game, its old backup and the folder as they were.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@" save_no_room
+
+e2e_small_game_disk 65536
+game=$E2E_GAME_DIR/GAME1.ASG
+e2e_savegame make "$game" --length 21000 --name 0 Alice --middle 0 Al
+printf 'an older backup\r\n' >"$E2E_GAME_DIR/GAME1.bak"
+# Fill the disk, then free 8 KiB: less than the new copy of the game needs.
+dd if=/dev/zero of="$E2E_GAME_DIR/filler" bs=4096 2>/dev/null || true
+truncate -s -8192 "$E2E_GAME_DIR/filler"
+before=$(e2e_folder_state)
+
+e2e_start_x
+e2e_start_program
+
+editor=$(e2e_open_game "$game")
+e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and fails
+
+box=$(e2e_wait_window '^Zelquist$' 10)
+e2e_wait_focus "$box"
+e2e_shot no-room
+e2e_key Return
+e2e_wait_gone '^Zelquist$'
+e2e_program_alive "after the failed save"
+# Without a window manager nothing hands the focus back: click Label6, which does nothing.
+e2e_click_twips "$editor" 120 6000 3495 495
+e2e_wait_focus "$editor"
+e2e_shot editor-after
+[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+
+e2e_key ctrl+x
+bye=$(e2e_wait_window '^Goodbye!$' 10)
+e2e_wait_focus "$bye"
+e2e_key Return
+e2e_wait_exit 10
+
+[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_pass
