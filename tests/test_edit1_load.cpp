@@ -255,21 +255,25 @@ void TestEdit1Load::cancelEndsProgram()
 void TestEdit1Load::refusedFileAsksAgain_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("length"); // -1: no file at all, -2: a folder
+    QTest::addColumn<qint64>("length"); // -1: no file at all, -2: a folder; over 64 MiB sparse
     QTest::addColumn<QStringList>("reason");
-    QTest::newRow("one byte short") << "SHORT.ASG" << 20662 << QStringList{"20662", "20663"};
-    QTest::newRow("empty") << "EMPTY.ASG" << 0 << QStringList{" 0 ", "20663"};
-    QTest::newRow("missing") << "MISSING.ASG" << -1 << QStringList{"No such file"};
-    QTest::newRow("folder") << "FOLDER.ASG" << -2 << QStringList{"directory"};
+    QTest::newRow("one byte short") << "SHORT.ASG" << qint64(20662) << QStringList{"20662", "20663"};
+    QTest::newRow("empty") << "EMPTY.ASG" << qint64(0) << QStringList{" 0 ", "20663"};
+    QTest::newRow("missing") << "MISSING.ASG" << qint64(-1) << QStringList{"No such file"};
+    QTest::newRow("folder") << "FOLDER.ASG" << qint64(-2) << QStringList{"directory"};
+    QTest::newRow("1 TiB") << "HUGE.ASG" << (qint64(1) << 40) << QStringList{"1099511627776", "67108864"};
 }
 
 void TestEdit1Load::refusedFileAsksAgain()
 {
     QFETCH(QString, name);
-    QFETCH(int, length);
+    QFETCH(qint64, length);
     QFETCH(QStringList, reason);
     const QString path = dir_.filePath(name);
-    if (length >= 0)
+    if (length > (qint64(64) << 20)) {
+        writeBytes(path, {});
+        QVERIFY(QFile::resize(path, length));
+    } else if (length >= 0)
         GameBuilder(std::size_t(length)).writeTo(path);
     else if (length == -2)
         QVERIFY(QDir(dir_.path()).mkpath(name));
