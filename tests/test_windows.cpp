@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -129,6 +130,8 @@ private slots:
     void splashAsStored_data();
     void splashAsStored();
     void splashLoadStep();
+    void centredWithFrame_data();
+    void centredWithFrame();
     void splashCountdownHandsOverAtSixthTick();
     void splashCancelledLoadEndsWithoutHiding();
     void splashClosedDuringCountdownEnds_data();
@@ -202,14 +205,51 @@ void TestWindows::splashLoadStep()
     QVERIFY(splash->Timer1->isActive());
     QVERIFY(!splash->editor());
     QVERIFY(platform.openRequests.isEmpty());
+}
 
-    // Centred on the screen.
-    const QRect screen = splash->screen()->geometry();
-    const QPoint offset = splash->frameGeometry().center() - screen.center();
-    // The frame is not known before the first show, so allow for half of it.
-    const QSize frame = splash->frameGeometry().size() - splash->size();
-    QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
-             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+void TestWindows::centredWithFrame_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("start-up window") << "Splash1";
+    QTest::newRow("editor") << "Edit1";
+}
+
+// The frame is known only once the window is shown, after its load step has
+// placed it; the window must end up centred by its outer size all the same.
+void TestWindows::centredWithFrame()
+{
+    QFETCH(QString, window);
+
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("GAME.ASG");
+    sampleGame().writeTo(path);
+    platform.answerOpen(path);
+    WindowInstance<Splash1> splash(platform, [&platform] { return new Splash1(platform); });
+    QVERIFY(splash.show());
+    splash.loaded()->Timer1->setInterval(kNeverMs);
+    QWidget* shown = splash.loaded();
+    if (window == "Edit1") {
+        for (int i = 0; i < 6; ++i)
+            splash.loaded()->Timer1_Timer();
+        shown = splash.loaded()->editor();
+        QVERIFY(shown);
+    }
+    QVERIFY(shown->isVisible());
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto offCentre = [&] {
+        const QRect outer = shown->frameGeometry();
+        const QPoint centred((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        const QPoint off = outer.topLeft() - centred;
+        return qMax(qAbs(off.x()), qAbs(off.y()));
+    };
+    QVERIFY2(shown->frameGeometry().size() != shown->size(), "the window has no frame to centre by");
+    const auto where = [&] {
+        const QRect outer = shown->frameGeometry();
+        return QStringLiteral("frame at %1,%2, %3 px off centre").arg(outer.x()).arg(outer.y()).arg(offCentre());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 1, qPrintable(where()), 2000);
 }
 
 void TestWindows::splashCountdownHandsOverAtSixthTick()

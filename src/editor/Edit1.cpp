@@ -3,6 +3,7 @@
 #include "document/Load.h"
 #include "document/Save.h"
 #include "editor/ItemTables.h"
+#include "platform/Centring.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
@@ -71,6 +72,8 @@ Edit1::Edit1(Platform& platform, FileOps* fileOps)
     connectHandlers();
     setTabOrder();
     resize(twips(kClientWidth), twips(kClientHeight) + menuBar()->sizeHint().height());
+    // The load step centres the window before a window manager has framed it.
+    centreAgainWhenFramed(this);
 }
 
 Edit1::~Edit1() = default;
