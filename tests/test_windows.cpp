@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -72,6 +73,13 @@ void press(Edit1& e, const QString& how)
         keys(e.Text1, Qt::Key_X);
     else if (how == "cmdHelp1")
         QTest::mouseClick(e.cmdHelp1, Qt::LeftButton);
+    else if (how == "Tab and Enter to cmdHelp1") {
+        QVERIFY(activate(e));
+        e.cmdExit2->setFocus();
+        QTest::keyClick(e.cmdExit2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), e.cmdHelp1);
+        QTest::keyClick(e.cmdHelp1, Qt::Key_Return);
+    }
     else if (how == "mnuHelp1")
         e.mnuHelp1->trigger();
     else if (how == "Ctrl+H")
@@ -142,6 +150,9 @@ private slots:
     void helpWindowAsStored();
     void helpOpensOneWindowAndCloseHides_data();
     void helpOpensOneWindowAndCloseHides();
+
+    void accessKeyAtFirstPress_data();
+    void accessKeyAtFirstPress();
 
     void aboutWindowAsStored();
     void aboutTwiceGivesOneWindowLoadedOnce();
@@ -430,6 +441,7 @@ void TestWindows::helpOpensOneWindowAndCloseHides_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("cmdHelp1") << "cmdHelp1";
+    QTest::newRow("Tab and Enter to cmdHelp1") << "Tab and Enter to cmdHelp1";
     QTest::newRow("mnuHelp1") << "mnuHelp1";
     QTest::newRow("Ctrl+H") << "Ctrl+H";
     // A text box would take Ctrl+H as a backspace.
@@ -478,6 +490,61 @@ void TestWindows::helpOpensOneWindowAndCloseHides()
     QCOMPARE(snapshot(e), before);
     QVERIFY(s.platform.boxes.isEmpty());
     QVERIFY(!s.platform.ended());
+}
+
+// ---- Access keys -----------------------------------------------------------
+
+void TestWindows::accessKeyAtFirstPress_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // the menu that opens, or the button that is pressed
+
+    QTest::newRow("editor: Alt+F") << "Edit1" << int(Qt::Key_F) << "mnuFile";
+    QTest::newRow("editor: Alt+T") << "Edit1" << int(Qt::Key_T) << "mnuTools";
+    // cmdHelp1 shows the same letter; the menu comes first.
+    QTest::newRow("editor: Alt+H") << "Edit1" << int(Qt::Key_H) << "mnuHelp";
+    QTest::newRow("editor: Alt+S") << "Edit1" << int(Qt::Key_S) << "cmdSave1";
+    QTest::newRow("editor: Alt+X") << "Edit1" << int(Qt::Key_X) << "cmdExit2";
+    QTest::newRow("instructions: Alt+C") << "Help1" << int(Qt::Key_C) << "Command1";
+}
+
+// Each access key of a window has one target, which the first press reaches.
+void TestWindows::accessKeyAtFirstPress()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, target);
+
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
+    // Save enabled but refused (points not 0), Exit answered Cancel: the window stays.
+    e.cmdSteal_Click();
+    e.lstChar->setListIndex(0);
+    s.platform.boxAnswers = {Platform::Answer::Cancel};
+    QWidget* shown = &e;
+    if (window == "Help1") {
+        e.mnuHelp1_Click();
+        shown = e.helpWindow();
+    }
+    QVERIFY(activate(*shown));
+    QStringList pressed;
+    for (QAbstractButton* b : shown->findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::clicked, this, [&pressed, b] { pressed << b->objectName(); });
+
+    QTest::keyClick(shown, Qt::Key(key), Qt::AltModifier);
+
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (target.startsWith("mnu")) {
+        QVERIFY2(menu, "no menu opened");
+        QCOMPARE(menu->objectName(), target);
+        menu->close();
+    } else {
+        QVERIFY(!menu);
+        QTRY_COMPARE(pressed, QStringList{target});
+    }
+    // The Help button still shows its access key.
+    QCOMPARE(e.cmdHelp1->text(), QString("&Help"));
 }
 
 // ---- About window ----------------------------------------------------------

@@ -152,6 +152,9 @@ void Edit1::buildControls(QWidget* a)
     lstIncrement->addItems({"1", "2", "5", "10", "25", "50"});
     cmdSteal = makeButton(a, "cmdSteal", twipsRect(3120, 960, 1335, 375), "Steal Name Pts");
     cmdHelp1 = makeButton(a, "cmdHelp1", twipsRect(5640, 960, 735, 375), "&Help");
+    // The Help menu has the same access key, and a menu's comes first: the button
+    // keeps its underlined H but leaves Alt+H to the menu.
+    cmdHelp1->setShortcut(QKeySequence());
 
     lstChar = makeList(a, "lstChar", twipsRect(120, 2040, 2535, 645), fonts::font("MS Sans Serif", 8.25));
     lstChar->addItem("lstChar");
