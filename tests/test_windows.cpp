@@ -155,6 +155,8 @@ private slots:
     void accessKeyAtFirstPress();
 
     void aboutWindowAsStored();
+    void aboutSeparator_data();
+    void aboutSeparator();
     void aboutTwiceGivesOneWindowLoadedOnce();
     void aboutClosesAndReloads_data();
     void aboutClosesAndReloads();
@@ -584,6 +586,41 @@ void TestWindows::aboutWindowAsStored()
                      "your own risk!"));
     QCOMPARE(about->cmdOK->text(), QString("OK"));
     QVERIFY(about->cmdOK->isDefault());
+}
+
+void TestWindows::aboutSeparator_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("firstColumn"); // -1: no line on this row
+    QTest::addColumn<QColor>("colour");
+
+    // Line1 index 1, grey, one pixel; index 0, white, two pixels under it.
+    QTest::newRow("above the lines") << 162 << -1 << QColor();
+    QTest::newRow("grey line") << 163 << 6 << QColor("#808080");
+    QTest::newRow("white line, upper row") << 164 << 7 << QColor("#FFFFFF");
+    QTest::newRow("white line, lower row") << 165 << 7 << QColor("#FFFFFF");
+    QTest::newRow("below the lines") << 166 << -1 << QColor();
+}
+
+// The etched separator between the description and the warning, pixel by pixel.
+void TestWindows::aboutSeparator()
+{
+    QFETCH(int, row);
+    QFETCH(int, firstColumn);
+    QFETCH(QColor, colour);
+
+    frmAbout about;
+    const QImage image = about.grab().toImage();
+    const auto lineColour = [&](int x) {
+        const QColor c = image.pixelColor(x, row);
+        return c == QColor("#808080") || c == QColor("#FFFFFF") ? c.name() : QString("background");
+    };
+    // Both lines end at 5654 twips, pixel 377, which they leave out.
+    for (int x = 0; x < about.width(); ++x) {
+        const bool onLine = firstColumn >= 0 && x >= firstColumn && x < 377;
+        const QString expected = onLine ? colour.name() : QString("background");
+        QVERIFY2(lineColour(x) == expected, qPrintable(QStringLiteral("pixel %1 is %2").arg(x).arg(lineColour(x))));
+    }
 }
 
 void TestWindows::aboutTwiceGivesOneWindowLoadedOnce()
