@@ -1,6 +1,7 @@
 // The start-up, instructions and about windows, and the editor's Exit, Help and
 // About commands, driven through the scripted platform.
 
+#include "platform/QtPlatform.h"
 #include "platform/WindowInstance.h"
 #include "support/EditorSession.h"
 #include "windows/Help1.h"
@@ -13,9 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -163,6 +168,9 @@ private slots:
 
     void exitCommand_data();
     void exitCommand();
+
+    void messageBoxesHavePlainButtons_data();
+    void messageBoxesHavePlainButtons();
 };
 
 void TestWindows::initTestCase()
@@ -782,6 +790,106 @@ void TestWindows::exitCommand()
     QVERIFY(!s.platform.ended());
     QCOMPARE(snapshot(e), before);
     QVERIFY(readBytes(s.path) == s.loaded);
+}
+
+// ---- Message boxes ---------------------------------------------------------
+
+namespace {
+
+// A desktop style that, like Qt's own on many desktops, puts a check mark and a
+// cross on the OK and Cancel of dialogs.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    IconButtonsStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void TestWindows::messageBoxesHavePlainButtons_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<QString>("answeredBy"); // a button's caption, or "Esc"
+    QTest::addColumn<bool>("answerOk");
+
+    const QString exitQuestion = "Exit program! Are you sure?";
+    QTest::newRow("exit question, OK") << exitQuestion << "Goodbye!" << true << "OK" << true;
+    QTest::newRow("exit question, Cancel") << exitQuestion << "Goodbye!" << true << "Cancel" << false;
+    QTest::newRow("exit question, Esc") << exitQuestion << "Goodbye!" << true << "Esc" << false;
+    QTest::newRow("saved") << "Game Saved! Backup created with .BAK extension, Exiting program." << "Goodbye!" << false
+                           << "OK" << true;
+    QTest::newRow("load cancelled") << "No File Selected, Load Operation Cancelled" << "Zelquist" << false << "OK"
+                                    << true;
+}
+
+// The real platform's boxes: plain captions, no icon on the box or its buttons.
+void TestWindows::messageBoxesHavePlainButtons()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(bool, withCancel);
+    QFETCH(QString, answeredBy);
+    QFETCH(bool, answerOk);
+
+    QApplication::setStyle(new IconButtonsStyle);
+    const auto restoreStyle = qScopeGuard([] { QApplication::setStyle("Fusion"); });
+
+    QStringList captions;
+    QStringList withIcons;
+    QString shownTitle;
+    QString shownText;
+    bool boxIcon = true;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        boxIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            captions << b->text();
+            if (!b->icon().isNull())
+                withIcons << b->text();
+            if (b->text() == answeredBy)
+                chosen = b;
+        }
+        if (answeredBy == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (chosen)
+            chosen->click();
+        else
+            box->done(-1);
+    });
+    answer.start();
+
+    QtPlatform platform;
+    const Platform::Answer result =
+        platform.messageBox(text, title, withCancel ? Platform::Buttons::OkCancel : Platform::Buttons::Ok);
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownText, text);
+    QVERIFY(!boxIcon);
+    QStringList expected{"OK"};
+    if (withCancel)
+        expected << "Cancel";
+    captions.sort();
+    expected.sort();
+    QCOMPARE(captions, expected);
+    QCOMPARE(withIcons, QStringList());
+    QCOMPARE(result == Platform::Answer::Ok, answerOk);
 }
 
 QTEST_MAIN(TestWindows)
