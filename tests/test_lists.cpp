@@ -315,7 +315,7 @@ void TestLists::refreshResetsSelectionState()
 
 namespace {
 
-enum class Act { Mouse, CtrlMouse, MouseBelowRows, KeyDown, SetListIndex, FocusIn };
+enum class Act { Mouse, CtrlMouse, RightMouse, MiddleMouse, RightDoubleClick, MouseBelowRows, KeyDown, SetListIndex, FocusIn };
 
 } // namespace
 
@@ -333,6 +333,10 @@ void TestLists::clickHandlerRuns_data()
     add("increment: mouse on a new row", "lstIncrement", 0, Act::Mouse, 2, 1, 2);
     add("increment: mouse on the selected row", "lstIncrement", 2, Act::Mouse, 2, 1, 2);
     add("increment: Ctrl+mouse on the selected row", "lstIncrement", 2, Act::CtrlMouse, 2, 1, 2);
+    // Only the left button selects; the others do nothing at all.
+    add("increment: right button on a new row", "lstIncrement", 0, Act::RightMouse, 2, 0, 0);
+    add("increment: right button on the selected row", "lstIncrement", 2, Act::RightMouse, 2, 0, 2);
+    add("increment: middle button on the selected row", "lstIncrement", 2, Act::MiddleMouse, 2, 0, 2);
     add("increment: Down", "lstIncrement", 0, Act::KeyDown, 0, 1, 1);
     add("increment: from code", "lstIncrement", 0, Act::SetListIndex, 4, 1, 4);
     add("increment: from code, same row", "lstIncrement", 4, Act::SetListIndex, 4, 1, 4);
@@ -341,15 +345,20 @@ void TestLists::clickHandlerRuns_data()
     add("character: mouse on a new row", "lstChar", 0, Act::Mouse, 1, 1, 1);
     add("character: mouse on the selected row", "lstChar", 1, Act::Mouse, 1, 1, 1);
     add("character: mouse below the rows", "lstChar", 0, Act::MouseBelowRows, 0, 0, 0);
+    add("character: right button, none selected", "lstChar", -1, Act::RightMouse, 0, 0, -1);
+    add("character: middle button on a new row", "lstChar", 0, Act::MiddleMouse, 1, 0, 0);
     add("character: Down", "lstChar", 0, Act::KeyDown, 0, 1, 1);
     add("character: from code", "lstChar", -1, Act::SetListIndex, 1, 1, 1);
     add("character: focus in", "lstChar", -1, Act::FocusIn, 0, 0, -1);
     add("weapon: mouse on a new row", "lstWeapon", -1, Act::Mouse, 3, 1, 3);
     add("weapon: mouse on the selected row", "lstWeapon", 3, Act::Mouse, 3, 1, 3);
+    add("weapon: right button on a new row", "lstWeapon", 3, Act::RightMouse, 5, 0, 3);
+    add("weapon: right double click on a new row", "lstWeapon", 3, Act::RightDoubleClick, 5, 0, 3);
     add("weapon: Down", "lstWeapon", 3, Act::KeyDown, 0, 1, 4);
     add("weapon: from code", "lstWeapon", -1, Act::SetListIndex, 5, 1, 5);
     add("weapon: focus in", "lstWeapon", -1, Act::FocusIn, 0, 0, -1);
     add("equipment: mouse on a new row", "lstEquip", 1, Act::Mouse, 2, 1, 2);
+    add("equipment: middle button, none selected", "lstEquip", -1, Act::MiddleMouse, 2, 0, -1);
     add("equipment: focus in", "lstEquip", -1, Act::FocusIn, 0, 0, -1);
 }
 
@@ -384,6 +393,15 @@ void TestLists::clickHandlerRuns()
         break;
     case Act::CtrlMouse:
         QTest::mouseClick(box->viewport(), Qt::LeftButton, Qt::ControlModifier, rowCentre(row));
+        break;
+    case Act::RightMouse:
+        QTest::mouseClick(box->viewport(), Qt::RightButton, {}, rowCentre(row));
+        break;
+    case Act::MiddleMouse:
+        QTest::mouseClick(box->viewport(), Qt::MiddleButton, {}, rowCentre(row));
+        break;
+    case Act::RightDoubleClick:
+        QTest::mouseDClick(box->viewport(), Qt::RightButton, {}, rowCentre(row));
         break;
     case Act::MouseBelowRows: {
         const QRect last = box->visualItemRect(box->item(box->count() - 1));

@@ -1,6 +1,7 @@
 // The start-up, instructions and about windows, and the editor's Exit, Help and
 // About commands, driven through the scripted platform.
 
+#include "platform/QtPlatform.h"
 #include "platform/WindowInstance.h"
 #include "support/EditorSession.h"
 #include "windows/Help1.h"
@@ -9,11 +10,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -71,6 +78,13 @@ void press(Edit1& e, const QString& how)
         keys(e.Text1, Qt::Key_X);
     else if (how == "cmdHelp1")
         QTest::mouseClick(e.cmdHelp1, Qt::LeftButton);
+    else if (how == "Tab and Enter to cmdHelp1") {
+        QVERIFY(activate(e));
+        e.cmdExit2->setFocus();
+        QTest::keyClick(e.cmdExit2, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), e.cmdHelp1);
+        QTest::keyClick(e.cmdHelp1, Qt::Key_Return);
+    }
     else if (how == "mnuHelp1")
         e.mnuHelp1->trigger();
     else if (how == "Ctrl+H")
@@ -129,6 +143,8 @@ private slots:
     void splashAsStored_data();
     void splashAsStored();
     void splashLoadStep();
+    void centredWithFrame_data();
+    void centredWithFrame();
     void splashCountdownHandsOverAtSixthTick();
     void splashCancelledLoadEndsWithoutHiding();
     void splashClosedDuringCountdownEnds_data();
@@ -140,13 +156,21 @@ private slots:
     void helpOpensOneWindowAndCloseHides_data();
     void helpOpensOneWindowAndCloseHides();
 
+    void accessKeyAtFirstPress_data();
+    void accessKeyAtFirstPress();
+
     void aboutWindowAsStored();
+    void aboutSeparator_data();
+    void aboutSeparator();
     void aboutTwiceGivesOneWindowLoadedOnce();
     void aboutClosesAndReloads_data();
     void aboutClosesAndReloads();
 
     void exitCommand_data();
     void exitCommand();
+
+    void messageBoxesHavePlainButtons_data();
+    void messageBoxesHavePlainButtons();
 };
 
 void TestWindows::initTestCase()
@@ -202,14 +226,51 @@ void TestWindows::splashLoadStep()
     QVERIFY(splash->Timer1->isActive());
     QVERIFY(!splash->editor());
     QVERIFY(platform.openRequests.isEmpty());
+}
 
-    // Centred on the screen.
-    const QRect screen = splash->screen()->geometry();
-    const QPoint offset = splash->frameGeometry().center() - screen.center();
-    // The frame is not known before the first show, so allow for half of it.
-    const QSize frame = splash->frameGeometry().size() - splash->size();
-    QVERIFY2(qAbs(offset.x()) <= frame.width() / 2 + 1 && qAbs(offset.y()) <= frame.height() / 2 + 1,
-             qPrintable(QStringLiteral("off centre by %1,%2").arg(offset.x()).arg(offset.y())));
+void TestWindows::centredWithFrame_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::newRow("start-up window") << "Splash1";
+    QTest::newRow("editor") << "Edit1";
+}
+
+// The frame is known only once the window is shown, after its load step has
+// placed it; the window must end up centred by its outer size all the same.
+void TestWindows::centredWithFrame()
+{
+    QFETCH(QString, window);
+
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("GAME.ASG");
+    sampleGame().writeTo(path);
+    platform.answerOpen(path);
+    WindowInstance<Splash1> splash(platform, [&platform] { return new Splash1(platform); });
+    QVERIFY(splash.show());
+    splash.loaded()->Timer1->setInterval(kNeverMs);
+    QWidget* shown = splash.loaded();
+    if (window == "Edit1") {
+        for (int i = 0; i < 6; ++i)
+            splash.loaded()->Timer1_Timer();
+        shown = splash.loaded()->editor();
+        QVERIFY(shown);
+    }
+    QVERIFY(shown->isVisible());
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const auto offCentre = [&] {
+        const QRect outer = shown->frameGeometry();
+        const QPoint centred((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+        const QPoint off = outer.topLeft() - centred;
+        return qMax(qAbs(off.x()), qAbs(off.y()));
+    };
+    QVERIFY2(shown->frameGeometry().size() != shown->size(), "the window has no frame to centre by");
+    const auto where = [&] {
+        const QRect outer = shown->frameGeometry();
+        return QStringLiteral("frame at %1,%2, %3 px off centre").arg(outer.x()).arg(outer.y()).arg(offCentre());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 1, qPrintable(where()), 2000);
 }
 
 void TestWindows::splashCountdownHandsOverAtSixthTick()
@@ -390,6 +451,7 @@ void TestWindows::helpOpensOneWindowAndCloseHides_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("cmdHelp1") << "cmdHelp1";
+    QTest::newRow("Tab and Enter to cmdHelp1") << "Tab and Enter to cmdHelp1";
     QTest::newRow("mnuHelp1") << "mnuHelp1";
     QTest::newRow("Ctrl+H") << "Ctrl+H";
     // A text box would take Ctrl+H as a backspace.
@@ -440,6 +502,61 @@ void TestWindows::helpOpensOneWindowAndCloseHides()
     QVERIFY(!s.platform.ended());
 }
 
+// ---- Access keys -----------------------------------------------------------
+
+void TestWindows::accessKeyAtFirstPress_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // the menu that opens, or the button that is pressed
+
+    QTest::newRow("editor: Alt+F") << "Edit1" << int(Qt::Key_F) << "mnuFile";
+    QTest::newRow("editor: Alt+T") << "Edit1" << int(Qt::Key_T) << "mnuTools";
+    // cmdHelp1 shows the same letter; the menu comes first.
+    QTest::newRow("editor: Alt+H") << "Edit1" << int(Qt::Key_H) << "mnuHelp";
+    QTest::newRow("editor: Alt+S") << "Edit1" << int(Qt::Key_S) << "cmdSave1";
+    QTest::newRow("editor: Alt+X") << "Edit1" << int(Qt::Key_X) << "cmdExit2";
+    QTest::newRow("instructions: Alt+C") << "Help1" << int(Qt::Key_C) << "Command1";
+}
+
+// Each access key of a window has one target, which the first press reaches.
+void TestWindows::accessKeyAtFirstPress()
+{
+    QFETCH(QString, window);
+    QFETCH(int, key);
+    QFETCH(QString, target);
+
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
+    // Save enabled but refused (points not 0), Exit answered Cancel: the window stays.
+    e.cmdSteal_Click();
+    e.lstChar->setListIndex(0);
+    s.platform.boxAnswers = {Platform::Answer::Cancel};
+    QWidget* shown = &e;
+    if (window == "Help1") {
+        e.mnuHelp1_Click();
+        shown = e.helpWindow();
+    }
+    QVERIFY(activate(*shown));
+    QStringList pressed;
+    for (QAbstractButton* b : shown->findChildren<QAbstractButton*>())
+        connect(b, &QAbstractButton::clicked, this, [&pressed, b] { pressed << b->objectName(); });
+
+    QTest::keyClick(shown, Qt::Key(key), Qt::AltModifier);
+
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (target.startsWith("mnu")) {
+        QVERIFY2(menu, "no menu opened");
+        QCOMPARE(menu->objectName(), target);
+        menu->close();
+    } else {
+        QVERIFY(!menu);
+        QTRY_COMPARE(pressed, QStringList{target});
+    }
+    // The Help button still shows its access key.
+    QCOMPARE(e.cmdHelp1->text(), QString("&Help"));
+}
+
 // ---- About window ----------------------------------------------------------
 
 void TestWindows::aboutWindowAsStored()
@@ -477,6 +594,41 @@ void TestWindows::aboutWindowAsStored()
                      "your own risk!"));
     QCOMPARE(about->cmdOK->text(), QString("OK"));
     QVERIFY(about->cmdOK->isDefault());
+}
+
+void TestWindows::aboutSeparator_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("firstColumn"); // -1: no line on this row
+    QTest::addColumn<QColor>("colour");
+
+    // Line1 index 1, grey, one pixel; index 0, white, two pixels under it.
+    QTest::newRow("above the lines") << 162 << -1 << QColor();
+    QTest::newRow("grey line") << 163 << 6 << QColor("#808080");
+    QTest::newRow("white line, upper row") << 164 << 7 << QColor("#FFFFFF");
+    QTest::newRow("white line, lower row") << 165 << 7 << QColor("#FFFFFF");
+    QTest::newRow("below the lines") << 166 << -1 << QColor();
+}
+
+// The etched separator between the description and the warning, pixel by pixel.
+void TestWindows::aboutSeparator()
+{
+    QFETCH(int, row);
+    QFETCH(int, firstColumn);
+    QFETCH(QColor, colour);
+
+    frmAbout about;
+    const QImage image = about.grab().toImage();
+    const auto lineColour = [&](int x) {
+        const QColor c = image.pixelColor(x, row);
+        return c == QColor("#808080") || c == QColor("#FFFFFF") ? c.name() : QString("background");
+    };
+    // Both lines end at 5654 twips, pixel 377, which they leave out.
+    for (int x = 0; x < about.width(); ++x) {
+        const bool onLine = firstColumn >= 0 && x >= firstColumn && x < 377;
+        const QString expected = onLine ? colour.name() : QString("background");
+        QVERIFY2(lineColour(x) == expected, qPrintable(QStringLiteral("pixel %1 is %2").arg(x).arg(lineColour(x))));
+    }
 }
 
 void TestWindows::aboutTwiceGivesOneWindowLoadedOnce()
@@ -638,6 +790,106 @@ void TestWindows::exitCommand()
     QVERIFY(!s.platform.ended());
     QCOMPARE(snapshot(e), before);
     QVERIFY(readBytes(s.path) == s.loaded);
+}
+
+// ---- Message boxes ---------------------------------------------------------
+
+namespace {
+
+// A desktop style that, like Qt's own on many desktops, puts a check mark and a
+// cross on the OK and Cancel of dialogs.
+class IconButtonsStyle : public QProxyStyle {
+public:
+    IconButtonsStyle() : QProxyStyle(QStyleFactory::create("Fusion")) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
+void TestWindows::messageBoxesHavePlainButtons_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("withCancel");
+    QTest::addColumn<QString>("answeredBy"); // a button's caption, or "Esc"
+    QTest::addColumn<bool>("answerOk");
+
+    const QString exitQuestion = "Exit program! Are you sure?";
+    QTest::newRow("exit question, OK") << exitQuestion << "Goodbye!" << true << "OK" << true;
+    QTest::newRow("exit question, Cancel") << exitQuestion << "Goodbye!" << true << "Cancel" << false;
+    QTest::newRow("exit question, Esc") << exitQuestion << "Goodbye!" << true << "Esc" << false;
+    QTest::newRow("saved") << "Game Saved! Backup created with .BAK extension, Exiting program." << "Goodbye!" << false
+                           << "OK" << true;
+    QTest::newRow("load cancelled") << "No File Selected, Load Operation Cancelled" << "Zelquist" << false << "OK"
+                                    << true;
+}
+
+// The real platform's boxes: plain captions, no icon on the box or its buttons.
+void TestWindows::messageBoxesHavePlainButtons()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(bool, withCancel);
+    QFETCH(QString, answeredBy);
+    QFETCH(bool, answerOk);
+
+    QApplication::setStyle(new IconButtonsStyle);
+    const auto restoreStyle = qScopeGuard([] { QApplication::setStyle("Fusion"); });
+
+    QStringList captions;
+    QStringList withIcons;
+    QString shownTitle;
+    QString shownText;
+    bool boxIcon = true;
+    QTimer answer;
+    answer.setInterval(10);
+    connect(&answer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        shownTitle = box->windowTitle();
+        shownText = box->text();
+        boxIcon = box->icon() != QMessageBox::NoIcon || !box->iconPixmap().isNull();
+        QAbstractButton* chosen = nullptr;
+        for (QAbstractButton* b : box->buttons()) {
+            captions << b->text();
+            if (!b->icon().isNull())
+                withIcons << b->text();
+            if (b->text() == answeredBy)
+                chosen = b;
+        }
+        if (answeredBy == "Esc")
+            QTest::keyClick(box, Qt::Key_Escape);
+        else if (chosen)
+            chosen->click();
+        else
+            box->done(-1);
+    });
+    answer.start();
+
+    QtPlatform platform;
+    const Platform::Answer result =
+        platform.messageBox(text, title, withCancel ? Platform::Buttons::OkCancel : Platform::Buttons::Ok);
+
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownText, text);
+    QVERIFY(!boxIcon);
+    QStringList expected{"OK"};
+    if (withCancel)
+        expected << "Cancel";
+    captions.sort();
+    expected.sort();
+    QCOMPARE(captions, expected);
+    QCOMPARE(withIcons, QStringList());
+    QCOMPARE(result == Platform::Answer::Ok, answerOk);
 }
 
 QTEST_MAIN(TestWindows)

@@ -3,6 +3,7 @@
 #include "document/Load.h"
 #include "document/Save.h"
 #include "editor/ItemTables.h"
+#include "platform/Centring.h"
 #include "platform/Controls.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
@@ -11,13 +12,11 @@
 
 #include <QCloseEvent>
 #include <QFile>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QScreen>
 
 namespace {
 
@@ -149,6 +148,9 @@ void Edit1::buildControls(QWidget* a)
     lstIncrement->addItems({"1", "2", "5", "10", "25", "50"});
     cmdSteal = makeButton(a, "cmdSteal", twipsRect(3120, 960, 1335, 375), "Steal Name Pts");
     cmdHelp1 = makeButton(a, "cmdHelp1", twipsRect(5640, 960, 735, 375), "&Help");
+    // The Help menu has the same access key, and a menu's comes first: the button
+    // keeps its underlined H but leaves Alt+H to the menu.
+    cmdHelp1->setShortcut(QKeySequence());
 
     lstChar = makeList(a, "lstChar", twipsRect(120, 2040, 2535, 645), fonts::font("MS Sans Serif", 8.25));
     lstChar->addItem("lstChar");
@@ -302,9 +304,7 @@ frmAbout* Edit1::aboutWindow() const { return about_.loaded(); }
 
 void Edit1::Form_Load()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect outer = frameGeometry();
-    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    centreOnScreen(this);
 
     Label6->setText("Find your Abomination directory and choose a saved game.");
     lblFilename->setText("* Please Wait. Loading...");

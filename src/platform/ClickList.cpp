@@ -1,6 +1,7 @@
 #include "ClickList.h"
 
 #include <QApplication>
+#include <QMouseEvent>
 
 ClickList::ClickList(QWidget* parent) : QListWidget(parent)
 {
@@ -28,10 +29,26 @@ void ClickList::setListIndex(int row)
     setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
+// Like the list boxes players know, only the left button selects; the right and
+// middle buttons do nothing here.
 void ClickList::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() != Qt::LeftButton)
+        return;
     rowSelectedByPress_ = -1;
     QListWidget::mousePressEvent(event);
+}
+
+void ClickList::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QListWidget::mouseReleaseEvent(event);
+}
+
+void ClickList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        QListWidget::mouseDoubleClickEvent(event);
 }
 
 QItemSelectionModel::SelectionFlags ClickList::selectionCommand(const QModelIndex& index, const QEvent* event) const

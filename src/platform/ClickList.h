@@ -3,8 +3,9 @@
 #include <QListWidget>
 
 // A single-selection list box whose clicked() runs once for every selection: a
-// mouse click (on the row already selected too), a key that moves the selection,
-// and a row selected from code. It never runs while no row is selected.
+// left click (on the row already selected too), a key that moves the selection,
+// and a row selected from code. It never runs while no row is selected. The
+// other mouse buttons neither select nor run it.
 class ClickList : public QListWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event = nullptr) const override;
 

@@ -111,5 +111,10 @@ void LineShape::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(QPen(colour_, width_, Qt::SolidLine, Qt::FlatCap));
-    painter.drawLine(from_, to_);
+    // A wide line grows down (or right) from the row (or column) it is given; a
+    // pen centred on that row would put half of the line outside the widget.
+    const QLineF line(from_, to_);
+    const QLineF unit = line.unitVector();
+    const QPointF shift = QPointF(qAbs(unit.dy()), qAbs(unit.dx())) * (width_ / 2.0);
+    painter.drawLine(line.translated(shift));
 }

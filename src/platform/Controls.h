@@ -56,7 +56,8 @@ private:
     QColor outline_;
 };
 
-// A straight line between two points of the parent, of a colour and a width.
+// A straight line between two points of the parent, of a colour and a width;
+// a line wider than a pixel lies below (or right of) its two points.
 class LineShape : public QWidget {
 public:
     LineShape(const char* name, QPoint from, QPoint to, const QColor& colour, int width, QWidget* parent);

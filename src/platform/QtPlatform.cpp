@@ -47,6 +47,9 @@ Platform::Answer QtPlatform::messageBox(const QString& text, const QString& titl
         box.setEscapeButton(QMessageBox::Cancel);
     }
     box.setDefaultButton(QMessageBox::Ok);
+    // Plain captions: some desktop styles draw a check mark and a cross on them.
+    for (QAbstractButton* button : box.buttons())
+        button->setIcon(QIcon());
     return box.exec() == QMessageBox::Ok ? Answer::Ok : Answer::Cancel;
 }
 

@@ -1,13 +1,12 @@
 #include "Splash1.h"
 
 #include "editor/Edit1.h"
+#include "platform/Centring.h"
 #include "platform/Fonts.h"
 #include "platform/Twips.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QLabel>
-#include <QScreen>
 #include <QTimer>
 
 Splash1::Splash1(Platform& platform)
@@ -54,9 +53,7 @@ Edit1* Splash1::editor() const
 
 void Splash1::Form_Load()
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const QRect outer = frameGeometry();
-    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    centreOnScreen(this);
     Countdown = 5;
 }
 

@@ -14,29 +14,13 @@ e2e_start_program
 
 editor=$(e2e_open_game "$game")
 
-# Label6 (Left 120, Top 6000, 3495 x 495) takes a click without doing anything:
-# it brings the focus back to the editor after another window had it.
-refocus()
-{
-  e2e_click_twips "$editor" 120 6000 3495 495
-  e2e_wait_focus "$editor"
-}
-
 e2e_key ctrl+h
-help=$(e2e_wait_window '^Pombrel! Help for Abomination$' 10)
-e2e_wait_focus "$help"
-e2e_shot instructions
-e2e_key Return # its Close button has the focus
-e2e_wait_gone '^Pombrel! Help for Abomination$'
-refocus
+# Its Close button has the focus.
+e2e_look_and_close '^Pombrel! Help for Abomination$' Return instructions "$editor"
 
 e2e_key ctrl+a
-about=$(e2e_wait_window '^Pombrel! About Abomination$' 10)
-e2e_wait_focus "$about"
-e2e_shot about
-e2e_key Escape # its OK button is also the cancel button
-e2e_wait_gone '^Pombrel! About Abomination$'
-refocus
+# Its OK button is also the cancel button.
+e2e_look_and_close '^Pombrel! About Abomination$' Escape about "$editor"
 
 e2e_key ctrl+p
 e2e_click_row "$editor" 120 2040 13 0         # Alice

@@ -26,6 +26,7 @@ e2e_init()
   mkdir -p "$E2E_OUT/game" "$E2E_OUT/config"
   E2E_GAME_DIR=$E2E_OUT/game
   E2E_XVFB_PID=
+  E2E_WM_PID=
   E2E_PROG_PID=
   E2E_SHOT=0
   trap e2e_cleanup EXIT
@@ -42,7 +43,7 @@ e2e_init()
   ) &
   E2E_WATCHDOG_PID=$!
 
-  for tool in Xvfb xdotool import python3; do
+  for tool in Xvfb xdotool xwininfo xprop import python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (run tools/setup)" >&2; exit 1; }
   done
 
@@ -68,6 +69,10 @@ e2e_cleanup()
     kill "$E2E_PROG_PID" 2>/dev/null || true
     sleep 0.5
     kill -9 "$E2E_PROG_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_WM_PID" ]]; then
+    kill "$E2E_WM_PID" 2>/dev/null || true
+    wait "$E2E_WM_PID" 2>/dev/null || true
   fi
   if [[ -n "$E2E_XVFB_PID" ]]; then
     kill "$E2E_XVFB_PID" 2>/dev/null || true
@@ -114,6 +119,23 @@ e2e_start_x()
   e2e_log "X server on $DISPLAY"
 }
 
+# Starts a window manager, openbox, on the display, as on a player's desktop, and
+# waits until it has taken the screen over.
+e2e_start_wm()
+{
+  command -v openbox >/dev/null || e2e_fail "openbox is not installed (run tools/setup)"
+  openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+  E2E_WM_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_OUT/openbox.log")"
+    sleep 0.1
+  done
+  ((i < 100)) || e2e_fail "openbox did not take the screen within 10 s"
+  e2e_log "openbox manages $DISPLAY"
+}
+
 # Starts the program from the game's folder, where its file dialog opens.
 e2e_start_program()
 {
@@ -127,13 +149,73 @@ e2e_windows()
 {
   local w
   for w in $(xdotool search --onlyvisible --name '.' 2>/dev/null); do
-    echo "  window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" $(xdotool getwindowgeometry "$w" 2>/dev/null | tr -s '\n ' ' ')"
+    echo "  window $w \"$(xdotool getwindowname "$w" 2>/dev/null)\" client $(e2e_client_geometry "$w" 2>/dev/null)" \
+      "frame $(e2e_frame_extents "$w")"
   done
 }
 
 e2e_program_alive()
 {
   kill -0 "$E2E_PROG_PID" 2>/dev/null || e2e_fail "the program ended early ($*)"
+}
+
+# The client area of a window as "X Y WIDTH HEIGHT" on the screen. Under a window
+# manager xdotool's position of a window is off by the frame; xwininfo's is not.
+e2e_client_geometry()
+{
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/ {x = $4} /Absolute upper-left Y:/ {y = $4}
+    /^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print x, y, w, h}'
+}
+
+# The frame the window manager put around a window, as "LEFT RIGHT TOP BOTTOM";
+# nothing while it has none, as without a window manager.
+e2e_frame_extents()
+{
+  { xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null || true; } | sed -n 's/^_NET_FRAME_EXTENTS(CARDINAL) = //p' | tr -d ','
+}
+
+# The window with its frame as "X Y WIDTH HEIGHT".
+e2e_outer_geometry()
+{
+  local x y w h left=0 right=0 top=0 bottom=0 frame
+  read -r x y w h < <(e2e_client_geometry "$1")
+  frame=$(e2e_frame_extents "$1")
+  [[ -n "$frame" ]] && read -r left right top bottom <<<"$frame"
+  echo "$((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))"
+}
+
+# Waits until a window stands centred on the screen by its outer size, within
+# 1 px; under a window manager only once the manager has framed it.
+e2e_wait_centred()
+{
+  local id=$1 limit=${2:-5} i x y w h sw sh dx dy
+  read -r sw sh < <(xwininfo -root | awk '/^ *Width:/ {w = $2} /^ *Height:/ {h = $2} END {print w, h}')
+  for ((i = 0; i < limit * 10; i++)); do
+    if [[ -z "$E2E_WM_PID" || -n "$(e2e_frame_extents "$id")" ]]; then
+      read -r x y w h < <(e2e_outer_geometry "$id")
+      dx=$((x - (sw - w) / 2))
+      dy=$((y - (sh - h) / 2))
+      if ((dx >= -1 && dx <= 1 && dy >= -1 && dy <= 1)); then
+        e2e_log "window $id centred: outer ${w}x$h at $x,$y on ${sw}x$sh"
+        return 0
+      fi
+    fi
+    sleep 0.1
+  done
+  e2e_fail "window $id is not centred: outer ${w:-?}x${h:-?} at ${x:-?},${y:-?}, $(((sw - ${w:-0}) / 2)),$(((sh - ${h:-0}) / 2)) would be"
+}
+
+# Clicks the close box at the right end of the window manager's title bar
+# (openbox's default theme: a button of 13 px, 4 px in from the frame's edge).
+e2e_click_close_box()
+{
+  local x y w h frame top
+  frame=$(e2e_frame_extents "$1")
+  [[ -n "$frame" ]] || e2e_fail "window $1 has no title bar"
+  read -r _ _ top _ <<<"$frame"
+  read -r x y w h < <(e2e_outer_geometry "$1")
+  xdotool mousemove $((x + w - 11)) $((y + top / 2)) click 1
+  sleep 0.2
 }
 
 # Prints the id of the first visible window whose name matches, waiting up to $2 s.
@@ -169,7 +251,7 @@ e2e_editor()
   local limit=${1:-20} i w WIDTH HEIGHT
   for ((i = 0; i < limit * 10; i++)); do
     for w in $(xdotool search --onlyvisible --name "$E2E_TITLE" 2>/dev/null); do
-      eval "$(xdotool getwindowgeometry --shell "$w" | grep -E '^(WIDTH|HEIGHT)=')"
+      read -r _ _ WIDTH HEIGHT < <(e2e_client_geometry "$w")
       if ((WIDTH == E2E_CLIENT_W && HEIGHT > E2E_CLIENT_H)); then
         echo "$w"
         return 0
@@ -203,11 +285,32 @@ e2e_click()
 {
   local id=$1 x=$2 y=$3 count=${4:-1}
   local X Y HEIGHT
-  eval "$(xdotool getwindowgeometry --shell "$id" | grep -E '^(X|Y|HEIGHT)=')"
+  read -r X Y _ HEIGHT < <(e2e_client_geometry "$id")
   local menu=$((HEIGHT - E2E_CLIENT_H))
   xdotool mousemove $((X + x)) $((Y + menu + y))
   xdotool click --repeat "$count" --delay 120 1
   sleep 0.2
+}
+
+# Brings the focus back to the editor after another window had it, by a click on
+# Label6 (Left 120, Top 6000, 3495 x 495), which does nothing else.
+e2e_refocus()
+{
+  e2e_click_twips "$1" 120 6000 3495 495
+  e2e_wait_focus "$1"
+}
+
+# Waits for a window of the program to come up with the focus, takes its picture,
+# closes it with a key and gives the focus back to the editor.
+e2e_look_and_close()
+{
+  local title=$1 key=$2 shot=$3 editor=$4 id
+  id=$(e2e_wait_window "$title" 10)
+  e2e_wait_focus "$id"
+  e2e_shot "$shot"
+  e2e_key "$key"
+  e2e_wait_gone "$title"
+  e2e_refocus "$editor"
 }
 
 # Clicks the middle of a control given, as the layout gives it, in twips.

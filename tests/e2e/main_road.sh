@@ -19,6 +19,7 @@ e2e_start_x
 e2e_start_program
 
 splash=$(e2e_wait_window "$E2E_TITLE" 10)
+e2e_wait_centred "$splash" # by its client size: no window manager, no frame
 sleep 1.5
 e2e_program_alive "during the count-down"
 e2e_shot countdown
@@ -31,6 +32,7 @@ awk -v t="$elapsed" 'BEGIN {exit !(t >= 5)}' || e2e_fail "the editor took over a
 e2e_wait_focus "$dialog"
 e2e_shot open-dialog
 editor=$(e2e_open_game "$game")
+e2e_wait_centred "$editor"
 # Once the game is loaded, the count-down window is hidden.
 for ((i = 0; i < 50; i++)); do
   xdotool search --onlyvisible --name "$E2E_TITLE" | grep -qx "$splash" || break
