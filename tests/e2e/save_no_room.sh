@@ -19,15 +19,8 @@ e2e_start_program
 editor=$(e2e_open_game "$game")
 e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and fails
 
-box=$(e2e_wait_window '^Zelquist$' 10)
-e2e_wait_focus "$box"
-e2e_shot no-room
-e2e_key Return
-e2e_wait_gone '^Zelquist$'
+e2e_look_and_close '^Zelquist$' Return no-room "$editor"
 e2e_program_alive "after the failed save"
-# Without a window manager nothing hands the focus back: click Label6, which does nothing.
-e2e_click_twips "$editor" 120 6000 3495 495
-e2e_wait_focus "$editor"
 e2e_shot editor-after
 [[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
 
