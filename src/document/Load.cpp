@@ -56,7 +56,6 @@ LoadResult loadGame(const std::string& path)
         result.loaded.reserve(result.length);
     } catch (const std::bad_alloc&) {
         result.error = LoadError::NoMemory;
-        result.loaded = {};
         return result;
     }
     std::size_t done = 0;
