@@ -56,7 +56,7 @@ struct SaveResult {
 // game lies under its own name; on any failure the game file is as it was (or as
 // another program wrote it meanwhile), and no temporary file of this save is left
 // behind. Those an interrupted earlier save of the same game left are removed once
-// the game has passed the first check.
+// the game has passed the first check, where the folder can be listed.
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
                     FileOps& ops);
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath);
