@@ -100,8 +100,12 @@ int FileOps::lockFile(const std::string& path)
     // but not listed cannot be opened, while a save that can succeed must read the
     // game anyway. Non-blocking, so that a named pipe in the game's place cannot hang.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        // Another program's lease on the file, not another save: the check says so.
+        if (errno == EWOULDBLOCK)
+            errno = ENOLCK;
         return -1;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
