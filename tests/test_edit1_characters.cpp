@@ -759,7 +759,9 @@ void TestEdit1Characters::saveFailure()
     QCOMPARE(box.title, "Zelquist");
     QCOMPARE(box.buttons, Platform::Buttons::Ok);
     QVERIFY2(box.text.startsWith("The game was not saved") && box.text.contains(cause)
-                 && box.text.endsWith("the game file is as it was.") && box.text.count('.') == 1,
+                 && box.text.endsWith(backupMade ? "the game file is as it was, and its backup now holds the game as it was loaded."
+                                                 : "the game file is as it was.")
+                 && box.text.count('.') == 1,
              qPrintable(box.text));
     QCOMPARE(messageWhileOpen, messageBefore);
     QCOMPARE(w.Labelmsg->text(), "The game was not saved.");

@@ -16,7 +16,9 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,8 +96,43 @@ LoadResult loadFrom(const QString& path)
 
 SaveResult save(const LoadResult& loaded, const QString& path) { return saveGame(loaded.game, loaded.loaded, local(path)); }
 
+bool canActAsNobody() { return ::geteuid() == 0 && ::getpwnam("nobody"); }
+
+// Runs `work` in a child process as the user nobody and returns its exit code.
+int asNobody(const std::function<int()>& work)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(255);
+        ::_exit(work());
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return 255;
+    return WEXITSTATUS(status);
+}
+
+// Gives the folder and the game to nobody, and makes the folder one that nobody may
+// write and search but not list (-wx).
+bool giveToNobody(const QString& folder, const QString& game)
+{
+    const passwd* nobody = ::getpwnam("nobody");
+    return ::chown(local(folder).c_str(), nobody->pw_uid, nobody->pw_gid) == 0
+        && ::chown(local(game).c_str(), nobody->pw_uid, nobody->pw_gid) == 0
+        && ::chmod(local(folder).c_str(), 0300) == 0;
+}
+
+// Folders a save may meet.
+enum Folder {
+    Listable,
+    Unlisted,        // listing (and opening) the folder fails with EACCES
+    WriteSearchOnly, // a real -wx folder, saved in by its owner, not root
+};
+
 enum Op {
-    RealPath, Lstat, LockFolder, ListFolder, ReadFile, CreateTemp, Chown, Chmod, Fstat, Write, Sync, Close, Rename,
+    RealPath, Lstat, LockFile, ListFolder, ReadFile, CreateTemp, Chown, Chmod, Fstat, Write, Sync, Close, Rename,
     Unlink, SyncFolder, OpCount
 };
 
@@ -105,10 +142,13 @@ enum Op {
 class FailingOps : public FileOps {
 public:
     void failAt(Op op, int nth, int error) { failures_.push_back({op, nth, error}); }
+    // Every call of the operation fails, as on a disk or in a folder that never allows it.
+    void failAlways(Op op, int error) { failures_.push_back({op, 0, error}); }
     void dieAt(Op op, int nth) { death_ = {op, nth, EINTR}; }
     int calls(Op op) const { return calls_[op]; }
-    // Runs before every rename, to let another program act in the middle of a save.
-    std::function<void()> beforeRename;
+    // Runs just before the nth call of an operation, to let another program act in
+    // the middle of a save.
+    void actAt(Op op, int nth, std::function<void()> act) { acts_.push_back({op, nth, std::move(act)}); }
 
     int realPath(const std::string& path, std::string& resolved) override
     {
@@ -118,9 +158,9 @@ public:
     {
         return fails(Lstat) ? -1 : FileOps::lstat(path, info);
     }
-    int lockFolder(const std::string& folder) override
+    int lockFile(const std::string& path) override
     {
-        return fails(LockFolder) ? -1 : FileOps::lockFolder(folder);
+        return fails(LockFile) ? -1 : FileOps::lockFile(path);
     }
     int listFolder(const std::string& folder, std::vector<std::string>& names) override
     {
@@ -153,8 +193,6 @@ public:
     }
     int rename(const std::string& from, const std::string& to) override
     {
-        if (beforeRename && !dead_)
-            beforeRename();
         return fails(Rename) ? -1 : FileOps::rename(from, to);
     }
     int unlink(const std::string& path) override { return fails(Unlink) ? -1 : FileOps::unlink(path); }
@@ -170,6 +208,12 @@ private:
         int error;
     };
 
+    struct Act {
+        Op op;
+        int nth;
+        std::function<void()> act;
+    };
+
     bool fails(Op op)
     {
         const int call = ++calls_[op];
@@ -179,8 +223,12 @@ private:
             errno = EINTR;
             return true;
         }
+        for (const Act& act : acts_) {
+            if (act.op == op && act.nth == call)
+                act.act();
+        }
         for (const Failure& failure : failures_) {
-            if (failure.op == op && failure.nth == call) {
+            if (failure.op == op && (failure.nth == call || failure.nth == 0)) {
                 errno = failure.error;
                 return true;
             }
@@ -189,25 +237,34 @@ private:
     }
 
     std::vector<Failure> failures_;
+    std::vector<Act> acts_;
     Failure death_{OpCount, 0, 0};
     bool dead_ = false;
     std::array<int, OpCount> calls_{};
 };
 
 // A file system that ignores case: a name that is not there finds the entry that
-// differs from it only in case.
-class CaseBlindOps : public FileOps {
+// differs from it only in case. Some such drivers (exFAT and FAT through FUSE) give
+// each spelling an inode number of its own.
+class CaseBlindOps : public FailingOps {
 public:
+    bool inodePerSpelling = false;
+
     int lstat(const std::string& path, struct stat* info) override
     {
-        if (FileOps::lstat(path, info) == 0)
+        if (FailingOps::lstat(path, info) == 0)
             return 0;
         if (errno != ENOENT)
             return -1;
         const QFileInfo wanted(QFile::decodeName(QByteArray::fromStdString(path)));
         for (const QString& name : QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
-            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-                return FileOps::lstat(local(wanted.path() + "/" + name), info);
+            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) != 0)
+                continue;
+            if (FileOps::lstat(local(wanted.path() + "/" + name), info) != 0)
+                return -1;
+            if (inodePerSpelling)
+                info->st_ino ^= qHash(wanted.fileName()) | 0x40000000u;
+            return 0;
         }
         errno = ENOENT;
         return -1;
@@ -226,6 +283,7 @@ enum Setup {
     Emptied,            // ... empties it
     Grown,              // ... adds a byte to it
     Deleted,            // ... deletes it
+    Pipe,               // ... puts a named pipe in its place
     Unrelated,          // a file named like the folder plus "bak" lies beside the folder
 };
 
@@ -254,6 +312,9 @@ private slots:
     void ownerAndMode();
     void interruptedThenSaved_data();
     void interruptedThenSaved();
+    void lateChange_data();
+    void lateChange();
+    void racingSaves_data();
     void racingSaves();
     void failureAtEachStep_data();
     void failureAtEachStep();
@@ -437,6 +498,7 @@ void TestSave::onDisk_data()
     QTest::newRow("game emptied after the load") << Emptied << "GAME.ASG" << "" << QStringList{};
     QTest::newRow("game grown after the load") << Grown << "GAME.ASG" << "" << QStringList{};
     QTest::newRow("game deleted after the load") << Deleted << "GAME.ASG" << "" << QStringList{};
+    QTest::newRow("named pipe in the game's place after the load") << Pipe << "GAME.ASG" << "" << QStringList{};
     QTest::newRow("255-byte name") << Plain << longName << longBackup << QStringList{longName, longBackup};
     QTest::newRow("two-character name beside an unrelated file")
         << Unrelated << "sub/AB" << "sub/ABbak" << QStringList{"sub/", "sub/AB", "sub/ABbak", "subbak"};
@@ -505,6 +567,10 @@ void TestSave::onDisk()
     case Deleted:
         QVERIFY(QFile::remove(gamePath));
         break;
+    case Pipe:
+        QVERIFY(QFile::remove(gamePath));
+        QCOMPARE(::mkfifo(local(gamePath).c_str(), 0600), 0);
+        break;
     default:
         break;
     }
@@ -532,87 +598,136 @@ void TestSave::onDisk()
 }
 
 // Refused only where writing the backup would replace the game's own entry.
+// How a disk matches names.
+enum Disk { CaseSensitive, CaseBlind, CaseBlindInodePerSpelling };
+
 void TestSave::backupNameIsTheGame_data()
 {
     QTest::addColumn<QString>("gameName");
     QTest::addColumn<QString>("linkTarget"); // the game is a link to this file, if not empty
-    QTest::addColumn<bool>("caseBlind");
+    QTest::addColumn<QString>("beside"); // a file that lies beside the game, "=link" a hard link of it
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<int>("folder");
     QTest::addColumn<bool>("refused");
 
-    QTest::newRow("named .bak") << "game1.bak" << "" << false << true;
-    QTest::newRow("named .BaK where case is ignored") << "game1.BaK" << "" << true << true;
-    QTest::newRow("named BAK without a dot where case is ignored") << "game1BAK" << "" << true << true;
-    QTest::newRow("a link to the file the backup is named like") << "game1.ASG" << "game1.bak" << false << true;
-    QTest::newRow("plain name where case is ignored") << "game1.ASG" << "" << true << false;
+    QTest::newRow("named .bak") << "game1.bak" << "" << "" << int(CaseSensitive) << int(Listable) << true;
+    QTest::newRow("named .BaK where case is ignored")
+        << "game1.BaK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+    QTest::newRow("named BAK without a dot where case is ignored")
+        << "game1BAK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+    QTest::newRow("a link to the file the backup is named like")
+        << "game1.ASG" << "game1.bak" << "" << int(CaseSensitive) << int(Listable) << true;
+    QTest::newRow("plain name where case is ignored")
+        << "game1.ASG" << "" << "" << int(CaseBlind) << int(Listable) << false;
+    QTest::newRow("named .BAK where each spelling has its own inode")
+        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << true;
+    QTest::newRow("named .BAK where each spelling has its own inode, folder not listed")
+        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Unlisted) << true;
+    QTest::newRow("plain name where each spelling has its own inode")
+        << "game1.ASG" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
+    QTest::newRow("plain name beside a backup spelled .BAK where each spelling has its own inode")
+        << "game1.ASG" << "" << "game1.BAK" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
+    QTest::newRow("backup name a hard link of the game, folder not listed")
+        << "game1.ASG" << "" << "=link" << int(CaseSensitive) << int(Unlisted) << false;
+    // Without the listing a file of its own cannot be told from the game's entry spelled otherwise.
+    QTest::newRow("named .BAK beside a file game1.bak, folder not listed")
+        << "game1.BAK" << "" << "game1.bak" << int(CaseSensitive) << int(Unlisted) << true;
 }
 
 void TestSave::backupNameIsTheGame()
 {
     QFETCH(QString, gameName);
     QFETCH(QString, linkTarget);
-    QFETCH(bool, caseBlind);
+    QFETCH(QString, beside);
+    QFETCH(int, disk);
+    QFETCH(int, folder);
     QFETCH(bool, refused);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(gameName);
+    const QString backupPath = dir.filePath(kBackupName);
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     if (linkTarget.isEmpty()) {
-        writeBytes(gamePath, GameBuilder(21000).pattern().bytes());
+        writeBytes(gamePath, original);
     } else {
-        writeBytes(dir.filePath(linkTarget), GameBuilder(21000).pattern().bytes());
+        writeBytes(dir.filePath(linkTarget), original);
         QVERIFY(QFile::link(linkTarget, gamePath));
     }
+    if (beside == "=link")
+        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
+    else if (!beside.isEmpty())
+        writeBytes(dir.filePath(beside), bytesOf("an older backup"));
     const auto before = snapshot(dir.path());
 
     LoadResult loaded = loadFrom(gamePath);
     loaded.game.set(37, 90);
     CaseBlindOps caseBlindOps;
-    FileOps plainOps;
-    const SaveResult result =
-        saveGame(loaded.game, loaded.loaded, local(gamePath), caseBlind ? caseBlindOps : plainOps);
+    caseBlindOps.inodePerSpelling = disk == CaseBlindInodePerSpelling;
+    FailingOps plainOps;
+    FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
+    if (folder == Unlisted)
+        ops.failAlways(ListFolder, EACCES);
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
 
     QCOMPARE(result.saved, !refused);
     if (refused) {
         QVERIFY2(result.reason.find("backup") != std::string::npos, result.reason.c_str());
         QVERIFY2(result.reason.find("replace the game file itself") != std::string::npos, result.reason.c_str());
         QVERIFY(snapshot(dir.path()) == before);
+    } else {
+        QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
+        QCOMPARE(readBytes(backupPath), original);
+        QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
     }
 }
+
+// Who owns the game; the test runs as root.
+enum Owner { Mine, Nobodys, MineInOtherGroup };
 
 void TestSave::ownerAndMode_data()
 {
     QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("ownedByNobody"); // the game belongs to another user (the test runs as root)
+    QTest::addColumn<int>("owner");
     QTest::addColumn<int>("chownFailures"); // the first calls refused, as to a user who may not give files away
+    QTest::addColumn<int>("chmodError"); // every chmod fails so, as on a disk without permission bits
     QTest::addColumn<int>("expectedMode");
     QTest::addColumn<bool>("ownerKept");
 
-    QTest::newRow("0640") << 0640 << false << 0 << 0640 << true;
-    QTest::newRow("0604") << 0604 << false << 0 << 0604 << true;
-    QTest::newRow("another user's game, owner kept") << 06750 << true << 0 << 06750 << true;
-    QTest::newRow("owner may not be set: no set-ID bits") << 06750 << true << 2 << 0750 << false;
-    QTest::newRow("only the group may be set: no set-ID bits") << 06750 << true << 1 << 0750 << false;
+    QTest::newRow("0640") << 0640 << int(Mine) << 0 << 0 << 0640 << true;
+    QTest::newRow("0604") << 0604 << int(Mine) << 0 << 0 << 0604 << true;
+    QTest::newRow("another user's game, owner kept") << 06750 << int(Nobodys) << 0 << 0 << 06750 << true;
+    QTest::newRow("owner may not be set: no set-ID bits") << 06750 << int(Nobodys) << 2 << 0 << 0750 << false;
+    QTest::newRow("only the group may be set: no set-ID bits") << 06750 << int(Nobodys) << 1 << 0 << 0750 << false;
+    QTest::newRow("only the group cannot be kept: no set-ID bits")
+        << 06750 << int(MineInOtherGroup) << 2 << 0 << 0750 << false;
+    // The new files stay as private as they were made, and gain no set-ID bits.
+    QTest::newRow("mode cannot be set (ENOSYS)") << 06750 << int(Mine) << 0 << ENOSYS << 0600 << true;
+    QTest::newRow("mode may not be set (EPERM)") << 0644 << int(Mine) << 0 << EPERM << 0600 << true;
+    QTest::newRow("mode not supported (EOPNOTSUPP)") << 0644 << int(Mine) << 0 << EOPNOTSUPP << 0600 << true;
 }
 
 void TestSave::ownerAndMode()
 {
     QFETCH(int, mode);
-    QFETCH(bool, ownedByNobody);
+    QFETCH(int, owner);
     QFETCH(int, chownFailures);
+    QFETCH(int, chmodError);
     QFETCH(int, expectedMode);
     QFETCH(bool, ownerKept);
 
     const passwd* nobody = ::getpwnam("nobody");
-    if (ownedByNobody && (::geteuid() != 0 || !nobody))
-        QSKIP("giving a file to another user needs root and the user nobody");
+    const group* nogroup = ::getgrnam("nogroup");
+    if (owner != Mine && (!canActAsNobody() || !nogroup))
+        QSKIP("giving a file to another user needs root, the user nobody and the group nogroup");
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(kGameName);
     const QString backupPath = dir.filePath(kBackupName);
     writeBytes(gamePath, GameBuilder(21000).pattern().bytes());
-    if (ownedByNobody)
-        QCOMPARE(::chown(local(gamePath).c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    if (owner != Mine)
+        QCOMPARE(::chown(local(gamePath).c_str(), owner == Nobodys ? nobody->pw_uid : ::geteuid(), nogroup->gr_gid), 0);
     QCOMPARE(::chmod(local(gamePath).c_str(), static_cast<mode_t>(mode)), 0);
     const struct stat game = lstatOf(gamePath);
 
@@ -623,6 +738,8 @@ void TestSave::ownerAndMode()
         ops.failAt(Chown, nth, EPERM);
         ops.failAt(Chown, nth + 2, EPERM);
     }
+    if (chmodError)
+        ops.failAlways(Chmod, chmodError);
     const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
     QVERIFY2(result.saved, result.reason.c_str());
 
@@ -681,20 +798,107 @@ void TestSave::interruptedThenSaved()
     QCOMPARE(left.filter(".pombrel-").size(), 1 + int(leftAfterDeath.contains("new")) + int(leftAfterDeath.contains("backup")));
     QCOMPARE(left.contains(kBackupName), leftAfterDeath.contains(kBackupName));
     QCOMPARE(readBytes(gamePath), original);
+    // Names that begin like this game's leftovers but end otherwise: of another length,
+    // or with a character mkstemp never puts there.
+    QStringList lookalikes;
+    for (const QString& name : left.filter(".pombrel-")) {
+        if (otherLeftovers.contains(name))
+            continue;
+        const QString stem = name.chopped(6);
+        lookalikes << stem + "abcde" << stem + "abcdefg" << stem + "abc.de" << stem + "abc-de";
+    }
+    for (const QString& name : lookalikes)
+        writeBytes(dir.filePath(name), bytesOf("someone else's"));
 
     const SaveResult result = save(loaded, gamePath);
     QVERIFY2(result.saved, result.reason.c_str());
-    QStringList expected = others + otherLeftovers + QStringList{kGameName, kBackupName};
+    QStringList expected = others + otherLeftovers + lookalikes + QStringList{kGameName, kBackupName};
     expected.sort();
     QCOMPARE(treeOf(dir.path()), expected);
     QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
     QVERIFY(readBytes(gamePath) != original);
 }
 
+// Another program writes the game while the save writes and flushes its copies: from
+// inside the last flush before the new copy would take the game's name.
+void TestSave::lateChange_data()
+{
+    QTest::addColumn<Setup>("setup");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("changed in place") << ChangedInPlace << false;
+    QTest::newRow("replaced by other bytes") << Replaced << false;
+    QTest::newRow("deleted") << Deleted << false;
+    QTest::newRow("replaced by the same bytes") << ReplacedSameBytes << true;
+}
+
+void TestSave::lateChange()
+{
+    QFETCH(Setup, setup);
+    QFETCH(bool, saved);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString gamePath = dir.filePath(kGameName);
+    const QString backupPath = dir.filePath(kBackupName);
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    writeBytes(gamePath, original);
+    writeBytes(backupPath, bytesOf("an older backup"));
+    LoadResult loaded = loadFrom(gamePath);
+    loaded.game.set(37, 90);
+    std::vector<std::uint8_t> other = original;
+    other[100] ^= 1;
+
+    FailingOps ops;
+    ops.actAt(SyncFolder, 1, [&] {
+        if (setup == ChangedInPlace) {
+            QFile file(gamePath);
+            if (file.open(QIODevice::ReadWrite) && file.seek(100))
+                file.write(QByteArray(1, char(other[100])));
+        } else if (setup == Deleted) {
+            QFile::remove(gamePath);
+        } else {
+            writeBytes(dir.filePath("other"), setup == Replaced ? other : original);
+            ::rename(local(dir.filePath("other")).c_str(), local(gamePath).c_str());
+        }
+    });
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
+    QCOMPARE(ops.calls(SyncFolder), saved ? 2 : 1);
+
+    QCOMPARE(result.saved, saved);
+    QCOMPARE(readBytes(backupPath), original);
+    if (saved) {
+        QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
+        QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+        return;
+    }
+    QVERIFY2(result.reason.find("changed on disk after it was loaded") != std::string::npos, result.reason.c_str());
+    QVERIFY2(result.reason.ends_with("; it was left as it is, and its backup now holds the game as it was loaded, "
+                                     "so exit and load it again."),
+             result.reason.c_str());
+    if (setup == Deleted) {
+        QCOMPARE(treeOf(dir.path()), QStringList{kBackupName});
+    } else {
+        QCOMPARE(readBytes(gamePath), other);
+        QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+    }
+}
+
+void TestSave::racingSaves_data()
+{
+    QTest::addColumn<int>("folder");
+    QTest::newRow("folder that can be listed") << int(Listable);
+    QTest::newRow("folder that cannot be listed") << int(Unlisted);
+    QTest::newRow("folder -wx, backup name a hard link of the game") << int(WriteSearchOnly);
+}
+
 // A second save of the same game while one is under way, as from a second copy of
 // the editor: it is refused and neither leaves anything behind.
 void TestSave::racingSaves()
 {
+    QFETCH(int, folder);
+    if (folder == WriteSearchOnly && !canActAsNobody())
+        QSKIP("saving as another user needs root and the user nobody");
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(kGameName);
@@ -704,21 +908,38 @@ void TestSave::racingSaves()
     LoadResult second = loadFrom(gamePath);
     first.game.set(37, 90);
     second.game.set(37, 91);
+    if (folder == WriteSearchOnly) {
+        QCOMPARE(::link(local(gamePath).c_str(), local(dir.filePath(kBackupName)).c_str()), 0);
+        QVERIFY(giveToNobody(dir.path(), gamePath));
+    }
 
-    SaveResult secondResult;
-    FailingOps ops;
-    ops.beforeRename = [&] {
-        if (secondResult.backupPath.empty())
-            secondResult = save(second, gamePath);
+    // Bit 0: the first saved; bit 1: the second saved; bit 2: the second was told another save is under way.
+    const auto race = [&] {
+        FailingOps firstOps, secondOps;
+        if (folder == Unlisted) {
+            for (FailingOps* ops : {&firstOps, &secondOps}) {
+                ops->failAlways(ListFolder, EACCES);
+                ops->failAlways(SyncFolder, EACCES);
+            }
+        }
+        SaveResult secondResult;
+        firstOps.actAt(Rename, 1, [&] { secondResult = saveGame(second.game, second.loaded, local(gamePath), secondOps); });
+        const SaveResult firstResult = saveGame(first.game, first.loaded, local(gamePath), firstOps);
+        if (!firstResult.saved)
+            qWarning("%s", firstResult.reason.c_str());
+        return int(firstResult.saved) | int(secondResult.saved) << 1
+            | int(secondResult.reason.find("under way") != std::string::npos) << 2;
     };
-    const SaveResult firstResult = saveGame(first.game, first.loaded, local(gamePath), ops);
+    const int outcome = folder == WriteSearchOnly ? asNobody(race) : race();
+    if (folder == WriteSearchOnly)
+        QCOMPARE(::chmod(local(dir.path()).c_str(), 0700), 0);
 
-    QVERIFY2(firstResult.saved, firstResult.reason.c_str());
-    QVERIFY(!secondResult.saved);
-    QVERIFY2(secondResult.reason.find("under way") != std::string::npos, secondResult.reason.c_str());
+    QCOMPARE(outcome, 1 | 4);
     QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
     QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+    QVERIFY(inodeOf(dir.filePath(kBackupName)) != inodeOf(gamePath));
     QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+    SaveResult secondResult;
 
     // Once the first has saved, the second finds a game that is no longer the one it loaded.
     secondResult = save(second, gamePath);
@@ -736,14 +957,14 @@ void TestSave::failureAtEachStep_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, or the "loaded" bytes
 
-    // The calls of a save: realPath of the game; lockFolder; lstat of the game;
+    // The calls of a save: realPath of the game; lockFile of the game; lstat of the game;
     // realPath of the folders; readFile of the game to check it; listFolder of the
     // folder for leftovers (twice); createTemp, chown, fstat, chmod, write, sync, close
-    // of the new game, then of the backup; rename of the backup; syncFolder; rename of
-    // the new game; syncFolder; close of the lock.
+    // of the new game, then of the backup; rename of the backup; syncFolder; readFile of
+    // the game to check it again; rename of the new game; syncFolder; close of the lock.
     QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
-    QTest::newRow("lockFolder: another save holds it") << int(LockFolder) << 1 << EWOULDBLOCK << false << "kept";
-    QTest::newRow("lockFolder: no locks here") << int(LockFolder) << 1 << ENOLCK << true << "loaded";
+    QTest::newRow("lock: another save holds it") << int(LockFile) << 1 << EWOULDBLOCK << false << "kept";
+    QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";
     QTest::newRow("lstat of the game") << int(Lstat) << 1 << EIO << false << "kept";
     QTest::newRow("readFile of the game") << int(ReadFile) << 1 << EIO << false << "kept";
     QTest::newRow("listFolder for leftovers") << int(ListFolder) << 1 << EIO << true << "loaded";
@@ -760,6 +981,7 @@ void TestSave::failureAtEachStep_data()
     QTest::newRow("close of the backup") << int(Close) << 2 << EIO << false << "kept";
     QTest::newRow("rename of the backup") << int(Rename) << 1 << EIO << false << "kept";
     QTest::newRow("syncFolder after the backup") << int(SyncFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("readFile of the game before the last rename") << int(ReadFile) << 2 << EIO << false << "loaded";
     QTest::newRow("rename of the game") << int(Rename) << 2 << EIO << false << "loaded";
     QTest::newRow("syncFolder after the game") << int(SyncFolder) << 2 << EIO << true << "loaded";
 }
@@ -805,7 +1027,11 @@ void TestSave::failureAtEachStep()
             QVERIFY2(result.reason.starts_with("The game was not saved, because "), result.reason.c_str());
             if (error != EWOULDBLOCK)
                 QVERIFY2(result.reason.find(std::strerror(error)) != std::string::npos, result.reason.c_str());
-            QVERIFY2(result.reason.ends_with("the game file is as it was."), result.reason.c_str());
+            // Once the backup has its name, the message says what it holds.
+            QVERIFY2(result.reason.ends_with(backup == "loaded"
+                                                 ? "the game file is as it was, and its backup now holds the game as it was loaded."
+                                                 : "the game file is as it was."),
+                     result.reason.c_str());
             QVERIFY(readBytes(gamePath) == original);
             QCOMPARE(inodeOf(gamePath), gameInode);
         }

@@ -33,6 +33,15 @@ std::string baseNameOf(const std::string& path)
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
+struct Descriptor {
+    int fd;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 } // namespace
 
 std::string backupPathFor(const std::string& gamePath)
@@ -85,11 +94,18 @@ int FileOps::realPath(const std::string& path, std::string& resolved)
     return 0;
 }
 
-int FileOps::lockFolder(const std::string& folder)
+int FileOps::lockFile(const std::string& path)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    // The game file rather than its folder: a folder that may be written and searched
+    // but not listed cannot be opened, while a save that can succeed must read the
+    // game anyway. Non-blocking, so that a named pipe in the game's place cannot hang.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        // Another program's lease on the file, not another save: the check says so.
+        if (errno == EWOULDBLOCK)
+            errno = ENOLCK;
         return -1;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int err = errno;
         ::close(fd);
@@ -134,26 +150,22 @@ int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
 int FileOps::readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit)
 {
     // Non-blocking, so that a named pipe put in the game's place cannot hang the save.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    // Closed on every way out, a failed allocation included.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0)
         return -1;
     bytes.clear();
     std::uint8_t buffer[65536];
     while (bytes.size() < limit) {
-        const ssize_t n = ::read(fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
+        const ssize_t n = ::read(file.fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            errno = err;
+        if (n < 0)
             return -1;
-        }
         if (n == 0)
             break;
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
-    ::close(fd);
     return 0;
 }
 
@@ -196,6 +208,17 @@ std::string sentence(const std::string& why, int error, const std::string& after
 }
 
 const std::string kGameAsItWas = "the game file is as it was";
+const std::string kBackupHoldsLoaded = ", and its backup now holds the game as it was loaded";
+
+// A disk that has no permission bits to set, or will not set them.
+bool cannotSetModeHere(int error) { return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP; }
+
+bool equalIgnoringCase(const std::string& a, const std::string& b)
+{
+    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
+}
 
 // Runs the save's steps and remembers the temporary files it made, so that any
 // failure can take them away again.
@@ -219,24 +242,21 @@ public:
         // The file at the end of any symbolic links takes the new bytes; the links stay.
         std::string target;
         if (ops_.realPath(gamePath_, target) != 0)
-            return cannotCheck(errno);
-        lock_ = ops_.lockFolder(folderOf(target));
+            return notAsLoaded(errno, "");
+        lock_ = ops_.lockFile(target);
         if (lock_ < 0 && errno == EWOULDBLOCK)
-            return refuse("another save in the game's folder is under way", 0, kGameAsItWas);
+            return refuse("another save of the game is under way", 0, kGameAsItWas);
 
         struct stat gameInfo {};
         if (ops_.lstat(target, &gameInfo) != 0)
-            return cannotCheck(errno);
+            return notAsLoaded(errno, "");
         if (namesEntryOf(backup, gamePath_) || namesEntryOf(backup, target))
             return refuse("its backup, " + backup + ", would replace the game file itself", 0,
                           kGameAsItWas + ", so give it a name that does not end in \"bak\" and load it again");
 
         // Whatever wrote the game since it was loaded must not be overwritten unseen.
-        std::vector<std::uint8_t> onDisk;
-        if (ops_.readFile(target, onDisk, loaded.size() + 1) != 0)
-            return cannotCheck(errno);
-        if (onDisk != loaded)
-            return changedOnDisk(0);
+        if (!holdsLoaded(target, loaded))
+            return notAsLoaded(errno, "");
 
         removeLeftovers(target);
         removeLeftovers(backup);
@@ -253,8 +273,12 @@ public:
         // The backup's name is on disk before the game's old bytes leave it.
         ops_.syncFolder(folderOf(backup));
 
+        // Once more, as late as can be: writing and flushing took long enough for
+        // another program, or the game itself, to write the file meanwhile.
+        if (!holdsLoaded(target, loaded))
+            return notAsLoaded(errno, kBackupHoldsLoaded);
         if (ops_.rename(newGame, target) != 0)
-            return refuse("the new copy could not take the game's place", errno, kGameAsItWas);
+            return refuse("the new copy could not take the game's place", errno, kGameAsItWas + kBackupHoldsLoaded);
         forget(newGame);
         // The rename has happened; a folder that cannot be flushed does not undo it.
         ops_.syncFolder(folderOf(target));
@@ -276,17 +300,25 @@ private:
         return result_;
     }
 
-    SaveResult changedOnDisk(int error)
+    // The game file did not hold the loaded bytes (error 0), or could not be read to
+    // tell; `backupNote` says what became of the backup by then.
+    SaveResult notAsLoaded(int error, const std::string& backupNote)
     {
-        return refuse("the game file changed on disk after it was loaded", error,
-                      "it was left as it is, so exit and load it again");
+        if (error == 0 || error == ENOENT)
+            return refuse("the game file changed on disk after it was loaded", error,
+                          "it was left as it is" + backupNote + ", so exit and load it again");
+        return refuse("the game file could not be read back to check it", error, kGameAsItWas + backupNote);
     }
 
-    SaveResult cannotCheck(int error)
+    // Whether the game file holds exactly `loaded`; where it could not be read, false
+    // with errno set, else errno 0.
+    bool holdsLoaded(const std::string& target, const std::vector<std::uint8_t>& loaded)
     {
-        if (error == ENOENT)
-            return changedOnDisk(error);
-        return refuse("the game file could not be read back to check it", error, kGameAsItWas);
+        std::vector<std::uint8_t> onDisk;
+        if (ops_.readFile(target, onDisk, loaded.size() + 1) != 0)
+            return false;
+        errno = 0;
+        return onDisk == loaded;
     }
 
     // Whether writing `backup` would replace the entry `game` names: the same name in
@@ -300,14 +332,21 @@ private:
         if (baseNameOf(backup) == baseNameOf(game))
             return true;
         struct stat backupInfo {}, gameInfo {};
-        if (ops_.lstat(backup, &backupInfo) != 0 || ops_.lstat(game, &gameInfo) != 0
-            || backupInfo.st_dev != gameInfo.st_dev || backupInfo.st_ino != gameInfo.st_ino)
+        if (ops_.lstat(backup, &backupInfo) != 0)
             return false;
-        // One file under two names is a link, which the backup may replace; one name
-        // that the folder does not list is the game's own entry spelled otherwise.
+        // Some case-blind disks give each spelling of a name its own inode, so the
+        // spelling tells what the inode cannot.
+        const bool otherSpelling = equalIgnoringCase(baseNameOf(backup), baseNameOf(game));
+        const bool sameFile = ops_.lstat(game, &gameInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
+            && backupInfo.st_ino == gameInfo.st_ino;
+        if (!otherSpelling && !sameFile)
+            return false;
+        // A name the folder lists is an entry of its own, if need be a link of the game,
+        // which the backup may replace; a name found but not listed is another entry
+        // spelled otherwise. Where the folder cannot be listed, only the spelling tells.
         std::vector<std::string> names;
         if (ops_.listFolder(backupFolder, names) != 0)
-            return true;
+            return otherSpelling;
         return std::find(names.begin(), names.end(), baseNameOf(backup)) == names.end();
     }
 
@@ -346,7 +385,10 @@ private:
         if (ops_.fstat(fd, &info) != 0 || info.st_uid != gameInfo.st_uid || info.st_gid != gameInfo.st_gid)
             mode &= ~mode_t{S_ISUID | S_ISGID};
 
-        const bool ok = ops_.chmod(fd, mode) == 0 && ops_.write(fd, bytes.data(), bytes.size()) == 0 && ops_.sync(fd) == 0;
+        // A disk that cannot take the mode leaves the temporary as private as mkstemp
+        // made it, and never with set-ID bits.
+        const bool ok = (ops_.chmod(fd, mode) == 0 || cannotSetModeHere(errno))
+            && ops_.write(fd, bytes.data(), bytes.size()) == 0 && ops_.sync(fd) == 0;
         const int err = errno;
         const bool closed = ops_.close(fd) == 0;
         errno = ok ? errno : err;

@@ -23,9 +23,9 @@ public:
     virtual ~FileOps() = default;
     virtual int realPath(const std::string& path, std::string& resolved);
     virtual int lstat(const std::string& path, struct stat* info);
-    // An exclusive lock on the folder, held until the returned descriptor is closed;
+    // An exclusive lock on the game file, held until the returned descriptor is closed;
     // -1 with EWOULDBLOCK while another save holds it.
-    virtual int lockFolder(const std::string& folder);
+    virtual int lockFile(const std::string& path);
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names);
     // At most `limit` bytes from the start of the file.
     virtual int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
@@ -51,10 +51,12 @@ struct SaveResult {
 
 // Writes the image under `gamePath` (through any symbolic links, to the file they
 // end at) and `loaded` under the backup's name. Refused, with nothing on disk
-// changed, unless the game file still holds exactly `loaded`. At every instant a
-// whole copy of the game lies under its own name; on any failure the game file is
-// as it was, and no temporary file of this save or of an interrupted earlier save
-// of the same game is left behind.
+// changed, unless the game file still holds exactly `loaded`; checked again just
+// before the new bytes take the game's name. At every instant a whole copy of the
+// game lies under its own name; on any failure the game file is as it was (or as
+// another program wrote it meanwhile), and no temporary file of this save is left
+// behind. Those an interrupted earlier save of the same game left are removed once
+// the game has passed the first check, where the folder can be listed.
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
                     FileOps& ops);
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath);

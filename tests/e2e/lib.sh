@@ -81,6 +81,10 @@ e2e_cleanup()
   if [[ -n "${E2E_MOUNTED:-}" ]]; then
     umount "$E2E_MOUNTED" 2>/dev/null || umount -l "$E2E_MOUNTED" 2>/dev/null || true
   fi
+  if [[ -n "${E2E_LOOP:-}" ]]; then
+    # Still held by a lazily unmounted disk, it goes once that lets go.
+    losetup -d "$E2E_LOOP" 2>/dev/null || true
+  fi
   if ((rc != 0)) && [[ -s "$E2E_OUT/program.log" ]]; then
     echo "--- program output ---" >&2
     tail -n 40 "$E2E_OUT/program.log" >&2
@@ -351,6 +355,24 @@ e2e_wait_exit()
   e2e_log "the program ended with exit code 0"
 }
 
+# Waits for the "Goodbye!" box, takes its picture if a name is given, answers it with
+# Return and waits for the program to end well.
+e2e_answer_goodbye()
+{
+  local bye
+  bye=$(e2e_wait_window '^Goodbye!$' 10)
+  e2e_wait_focus "$bye"
+  [[ -z "${1:-}" ]] || e2e_shot "$1"
+  e2e_key Return
+  e2e_wait_exit 10
+}
+
+# Fails unless the game's folder is as e2e_folder_state found it before ($1).
+e2e_folder_unchanged()
+{
+  [[ "$(e2e_folder_state)" == "$1" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+}
+
 # Every file in the game's folder with its checksum.
 e2e_folder_state()
 {
@@ -364,6 +386,24 @@ e2e_small_game_disk()
   mount -t tmpfs -o "size=$size,mode=0755" pombrel-e2e "$E2E_GAME_DIR" ||
     e2e_fail "could not mount a $size-byte tmpfs on the game's folder (the scenario runs as root)"
   E2E_MOUNTED=$E2E_GAME_DIR
+}
+
+# Puts the game's folder on an exFAT disk of its own, `size` bytes large: an image on
+# a loop device, mounted through exfat-fuse (needs root).
+e2e_exfat_game_disk()
+{
+  local size=$1 image=$E2E_OUT/exfat.img
+  for tool in mkfs.exfat mount.exfat-fuse losetup; do
+    command -v "$tool" >/dev/null || e2e_fail "$tool is not installed (run tools/setup)"
+  done
+  truncate -s "$size" "$image"
+  mkfs.exfat "$image" >"$E2E_OUT/mkfs.log" 2>&1 || e2e_fail "mkfs.exfat failed: $(cat "$E2E_OUT/mkfs.log")"
+  # The first free loop device, taken at once, so scenarios running together get their own.
+  E2E_LOOP=$(losetup --find --show "$image") || e2e_fail "could not attach a loop device (the scenario runs as root)"
+  mount.exfat-fuse "$E2E_LOOP" "$E2E_GAME_DIR" >"$E2E_OUT/mount.log" 2>&1 ||
+    e2e_fail "could not mount $E2E_LOOP through exfat-fuse: $(cat "$E2E_OUT/mount.log")"
+  E2E_MOUNTED=$E2E_GAME_DIR
+  e2e_log "exFAT on $E2E_LOOP mounted on the game's folder"
 }
 
 e2e_savegame() { python3 "$E2E_LIB_DIR/savegame.py" "$@"; }

@@ -22,13 +22,10 @@ e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and fails
 e2e_look_and_close '^Zelquist$' Return no-room "$editor"
 e2e_program_alive "after the failed save"
 e2e_shot editor-after
-[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_folder_unchanged "$before"
 
 e2e_key ctrl+x
-bye=$(e2e_wait_window '^Goodbye!$' 10)
-e2e_wait_focus "$bye"
-e2e_key Return
-e2e_wait_exit 10
+e2e_answer_goodbye
 
-[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_folder_unchanged "$before"
 e2e_pass

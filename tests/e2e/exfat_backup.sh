@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# Saves on an exFAT disk through its FUSE driver, which ignores case but gives each
+# spelling of a name its own inode: a game named GAME1.BAK, whose backup GAME1.bak
+# would be the game itself, is refused with a box and left untouched; GAME2.ASG is
+# saved, and its backup takes the place of an older one spelled GAME2.BAK.
+source "$(dirname "$0")/lib.sh"
+e2e_init "$@" exfat_backup
+
+e2e_exfat_game_disk $((8 * 1024 * 1024))
+refused=$E2E_GAME_DIR/GAME1.BAK
+game=$E2E_GAME_DIR/GAME2.ASG
+original=$E2E_OUT/GAME2.original
+e2e_savegame make "$refused" --length 21000 --name 0 Alice --middle 0 Al
+e2e_savegame make "$game" --length 21000 --name 0 Bob --middle 0 Bo
+cp "$game" "$original"
+cp "$refused" "$E2E_OUT/GAME1.original"
+printf 'an older backup\r\n' >"$E2E_GAME_DIR/GAME2.BAK"
+# The fault this guards against: the driver finds the other spelling, under another inode.
+[[ -e "$E2E_GAME_DIR/GAME1.bak" && "$(stat -c %i "$refused")" != "$(stat -c %i "$E2E_GAME_DIR/GAME1.bak")" ]] ||
+  e2e_fail "the disk does not find GAME1.bak under an inode of its own"
+before=$(e2e_folder_state)
+
+e2e_start_x
+e2e_start_program
+editor=$(e2e_open_game "$refused")
+e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and is refused
+e2e_look_and_close '^Zelquist$' Return refused "$editor"
+e2e_program_alive "after the refused save"
+e2e_folder_unchanged "$before"
+e2e_key ctrl+x
+e2e_answer_goodbye
+e2e_folder_unchanged "$before"
+
+e2e_start_program
+e2e_open_game "$game" >/dev/null
+e2e_key ctrl+s
+e2e_answer_goodbye saved
+
+files=$(cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
+[[ "$files" == "GAME1.BAK GAME2.ASG GAME2.bak" ]] || e2e_fail "unexpected files in the game's folder: $files"
+cmp "$original" "$E2E_GAME_DIR/GAME2.bak" || e2e_fail "the backup differs from the loaded game"
+cmp "$E2E_OUT/GAME1.original" "$refused" || e2e_fail "GAME1.BAK changed"
+e2e_savegame check "$original" "$game" 20998=13 20999=10 ||
+  e2e_fail "the saved game is not the loaded one with only its last two bytes made CR LF"
+e2e_pass
