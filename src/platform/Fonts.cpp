@@ -81,6 +81,9 @@ QFont font(const QString& family, double points, bool bold)
     if (!squares.isEmpty()) {
         f = QFont(squares);
         f.setPixelSize(strike);
+        // Unhinted, each square covers exactly its share of the screen's pixels; hinted,
+        // some rows would snap to two pixels and others to one at 150 %.
+        f.setHintingPreference(QFont::PreferNoHinting);
     } else if (strike > 0 && !scaledScreen) {
         f = bitmapStrike(strike);
     } else {
