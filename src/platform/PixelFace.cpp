@@ -1,6 +1,7 @@
 #include "PixelFace.h"
 
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QRawFont>
@@ -43,10 +44,27 @@ struct Rect {
     int x0, x1, top, bottom; // in pixels, y up from the baseline
 };
 
+struct Bounds {
+    int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
+    void add(const Rect& r)
+    {
+        xMin = std::min(xMin, r.x0);
+        xMax = std::max(xMax, r.x1);
+        yMin = std::min(yMin, r.bottom);
+        yMax = std::max(yMax, r.top);
+    }
+};
+
 struct Glyph {
-    char16_t code = 0;
     int advance = 0;
     std::vector<Rect> rects;
+    Bounds bounds() const
+    {
+        Bounds b;
+        for (const Rect& r : rects)
+            b.add(r);
+        return b;
+    }
 };
 
 // The strike's ink as rectangles: runs of set pixels in a row, merged downwards
@@ -85,28 +103,28 @@ std::vector<Rect> inkOf(const QImage& image, int originX, int baselineY)
     return done;
 }
 
-std::vector<Glyph> glyphsOf(const QFont& bitmap)
+// Every glyph of the strike under its own index, so that the strike's character
+// map and its substitutions (such as "..." into one glyph) still hold.
+std::vector<Glyph> glyphsOf(const QRawFont& raw, int count, int ascent, int height)
 {
-    const QFontMetrics metrics(bitmap);
-    const QRawFont raw = QRawFont::fromFont(bitmap);
-    const int margin = metrics.height();
+    const int margin = height;
     std::vector<Glyph> glyphs;
-    for (char32_t c = 0x20; c <= 0xFFFD; ++c) {
-        if ((c >= 0xD800 && c <= 0xDFFF) || !raw.supportsCharacter(c))
-            continue;
-        const QChar ch(static_cast<char16_t>(c));
+    for (int index = 0; index < count; ++index) {
+        const quint32 id = static_cast<quint32>(index);
         Glyph g;
-        g.code = static_cast<char16_t>(c);
-        g.advance = metrics.horizontalAdvance(ch);
-        QImage image(g.advance + 2 * margin, metrics.height() + 2 * margin, QImage::Format_RGB32);
+        g.advance = qRound(raw.advancesForGlyphIndexes(QList<quint32>{id}).value(0).x());
+        QImage image(g.advance + 2 * margin, height + 2 * margin, QImage::Format_RGB32);
         image.fill(Qt::white);
         {
+            QGlyphRun run;
+            run.setRawFont(raw);
+            run.setGlyphIndexes({id});
+            run.setPositions({QPointF(0, 0)});
             QPainter painter(&image);
-            painter.setFont(bitmap);
             painter.setPen(Qt::black);
-            painter.drawText(margin, margin + metrics.ascent(), QString(ch));
+            painter.drawGlyphRun(QPointF(margin, margin + ascent), run);
         }
-        g.rects = inkOf(image, margin, margin + metrics.ascent());
+        g.rects = inkOf(image, margin, margin + ascent);
         glyphs.push_back(std::move(g));
     }
     return glyphs;
@@ -114,22 +132,16 @@ std::vector<Glyph> glyphsOf(const QFont& bitmap)
 
 QByteArray glyfEntry(const Glyph& g)
 {
-    Writer w;
     if (g.rects.empty())
         return {};
-    int xMin = INT_MAX, yMin = INT_MAX, xMax = INT_MIN, yMax = INT_MIN;
-    for (const Rect& r : g.rects) {
-        xMin = std::min(xMin, r.x0);
-        xMax = std::max(xMax, r.x1);
-        yMin = std::min(yMin, r.bottom);
-        yMax = std::max(yMax, r.top);
-    }
+    const Bounds b = g.bounds();
     const int u = kUnitsPerPixel;
+    Writer w;
     w.u16(static_cast<int>(g.rects.size()));
-    w.u16(xMin * u);
-    w.u16(yMin * u);
-    w.u16(xMax * u);
-    w.u16(yMax * u);
+    w.u16(b.xMin * u);
+    w.u16(b.yMin * u);
+    w.u16(b.xMax * u);
+    w.u16(b.yMax * u);
     for (std::size_t i = 0; i < g.rects.size(); ++i)
         w.u16(static_cast<int>(4 * i + 3));
     w.u16(0); // no instructions
@@ -137,9 +149,8 @@ QByteArray glyfEntry(const Glyph& g)
         w.u8(0x01); // on the curve, coordinates as 16-bit deltas
     // Clockwise, as TrueType wants the outside of a shape.
     std::vector<std::pair<int, int>> points;
-    for (const Rect& r : g.rects) {
+    for (const Rect& r : g.rects)
         points.insert(points.end(), {{r.x0, r.top}, {r.x1, r.top}, {r.x1, r.bottom}, {r.x0, r.bottom}});
-    }
     int last = 0;
     for (const auto& p : points) {
         w.u16((p.first - last) * u);
@@ -155,10 +166,9 @@ QByteArray glyfEntry(const Glyph& g)
 
 QByteArray nameTable(const QString& family)
 {
-    const QString full = family;
     QString postScript = family;
     postScript.remove(' ');
-    const QList<std::pair<int, QString>> names = {{1, family}, {2, "Regular"}, {4, full}, {6, postScript}};
+    const QList<std::pair<int, QString>> names = {{1, family}, {2, "Regular"}, {4, family}, {6, postScript}};
     Writer w, strings;
     w.u16(0);
     w.u16(static_cast<int>(names.size()));
@@ -174,54 +184,6 @@ QByteArray nameTable(const QString& family)
             strings.u16(c.unicode());
     }
     return w.bytes + strings.bytes;
-}
-
-// Format 4: one segment per run of consecutive characters, whose glyphs follow
-// one another from glyph 1 on.
-QByteArray cmapTable(const std::vector<Glyph>& glyphs)
-{
-    struct Segment {
-        int start, end, delta;
-    };
-    std::vector<Segment> segments;
-    for (std::size_t i = 0; i < glyphs.size(); ++i) {
-        const int code = glyphs[i].code;
-        const int id = static_cast<int>(i) + 1;
-        if (!segments.empty() && segments.back().end + 1 == code)
-            segments.back().end = code;
-        else
-            segments.push_back({code, code, (id - code) & 0xFFFF});
-    }
-    segments.push_back({0xFFFF, 0xFFFF, 1});
-    const int count = static_cast<int>(segments.size());
-    int power = 1, log = 0;
-    while (power * 2 <= count) {
-        power *= 2;
-        ++log;
-    }
-    Writer w;
-    w.u16(0);
-    w.u16(1);
-    w.u16(3);
-    w.u16(1);
-    w.u32(12);
-    w.u16(4);
-    w.u16(16 + 8 * count);
-    w.u16(0);
-    w.u16(2 * count);
-    w.u16(2 * power);
-    w.u16(log);
-    w.u16(2 * count - 2 * power);
-    for (const Segment& s : segments)
-        w.u16(s.end);
-    w.u16(0);
-    for (const Segment& s : segments)
-        w.u16(s.start);
-    for (const Segment& s : segments)
-        w.u16(s.delta);
-    for (int i = 0; i < count; ++i)
-        w.u16(0);
-    return w.bytes;
 }
 
 std::uint32_t checksum(const QByteArray& table)
@@ -271,37 +233,34 @@ namespace pixelface {
 
 QByteArray build(const QFont& bitmap, const QString& family)
 {
-    const std::vector<Glyph> glyphs = glyphsOf(bitmap);
+    const QRawFont raw = QRawFont::fromFont(bitmap);
+    const QByteArray cmap = raw.fontTable("cmap");
+    const QByteArray bitmapMaxp = raw.fontTable("maxp");
+    if (!raw.isValid() || cmap.isEmpty() || bitmapMaxp.size() < 6)
+        return {};
+    const int numGlyphs = (static_cast<std::uint8_t>(bitmapMaxp[4]) << 8) | static_cast<std::uint8_t>(bitmapMaxp[5]);
+    const QFontMetrics metrics(bitmap);
+    const std::vector<Glyph> glyphs = glyphsOf(raw, numGlyphs, metrics.ascent(), metrics.height());
     if (glyphs.empty())
         return {};
-    const QFontMetrics metrics(bitmap);
     const int u = kUnitsPerPixel;
     const int ascent = metrics.ascent() * u;
     const int descent = metrics.descent() * u;
-    const int numGlyphs = static_cast<int>(glyphs.size()) + 1;
 
     Writer glyf, loca, hmtx;
     int maxAdvance = 0, maxPoints = 0, maxContours = 0;
-    int xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    Bounds all;
+    all.add({0, 0, 0, 0});
     int advanceSum = 0;
     loca.u32(0);
-    loca.u32(0); // .notdef draws nothing
-    hmtx.u16(metrics.averageCharWidth() * u);
-    hmtx.u16(0);
     for (const Glyph& g : glyphs) {
         glyf.bytes.append(glyfEntry(g));
         glyf.pad4();
         loca.u32(static_cast<std::uint32_t>(glyf.bytes.size()));
-        int left = g.rects.empty() ? 0 : INT_MAX;
-        for (const Rect& r : g.rects) {
-            left = std::min(left, r.x0);
-            xMin = std::min(xMin, r.x0);
-            xMax = std::max(xMax, r.x1);
-            yMin = std::min(yMin, r.bottom);
-            yMax = std::max(yMax, r.top);
-        }
+        for (const Rect& r : g.rects)
+            all.add(r);
         hmtx.u16(g.advance * u);
-        hmtx.u16(left * u);
+        hmtx.u16(g.rects.empty() ? 0 : g.bounds().xMin * u);
         maxAdvance = std::max(maxAdvance, g.advance);
         maxPoints = std::max(maxPoints, 4 * static_cast<int>(g.rects.size()));
         maxContours = std::max(maxContours, static_cast<int>(g.rects.size()));
@@ -316,10 +275,10 @@ QByteArray build(const QFont& bitmap, const QString& family)
     head.u16(0x000B); // baseline and left side bearing at 0, whole pixel sizes
     head.u16(bitmap.pixelSize() * u);
     head.zeros(16); // created, modified
-    head.u16(xMin * u);
-    head.u16(yMin * u);
-    head.u16(xMax * u);
-    head.u16(yMax * u);
+    head.u16(all.xMin * u);
+    head.u16(all.yMin * u);
+    head.u16(all.xMax * u);
+    head.u16(all.yMax * u);
     head.u16(0);
     head.u16(8);
     head.u16(2);
@@ -332,9 +291,9 @@ QByteArray build(const QFont& bitmap, const QString& family)
     hhea.u16(-descent);
     hhea.u16(metrics.leading() * u);
     hhea.u16(maxAdvance * u);
-    hhea.u16(xMin * u);
+    hhea.u16(all.xMin * u);
     hhea.u16(0);
-    hhea.u16(xMax * u);
+    hhea.u16(all.xMax * u);
     hhea.u16(1);
     hhea.u16(0);
     hhea.zeros(10);
@@ -366,8 +325,8 @@ QByteArray build(const QFont& bitmap, const QString& family)
     os2.zeros(12);
     os2.bytes.append("PMBR");
     os2.u16(0x40); // regular
-    os2.u16(glyphs.front().code);
-    os2.u16(glyphs.back().code);
+    os2.u16(0x20);
+    os2.u16(0xFFFF);
     os2.u16(ascent);
     os2.u16(-descent);
     os2.u16(metrics.leading() * u);
@@ -383,16 +342,16 @@ QByteArray build(const QFont& bitmap, const QString& family)
     post.u16(metrics.lineWidth() * u);
     post.zeros(20);
 
-    return assemble({{"OS/2", os2.bytes},
-                     {"cmap", cmapTable(glyphs)},
-                     {"glyf", glyf.bytes},
-                     {"head", head.bytes},
-                     {"hhea", hhea.bytes},
-                     {"hmtx", hmtx.bytes},
-                     {"loca", loca.bytes},
-                     {"maxp", maxp.bytes},
-                     {"name", nameTable(family)},
-                     {"post", post.bytes}});
+    std::map<QByteArray, QByteArray> tables = {{"OS/2", os2.bytes},    {"cmap", cmap},         {"glyf", glyf.bytes},
+                                               {"head", head.bytes},   {"hhea", hhea.bytes},   {"hmtx", hmtx.bytes},
+                                               {"loca", loca.bytes},   {"maxp", maxp.bytes},   {"name", nameTable(family)},
+                                               {"post", post.bytes}};
+    for (const char* shaping : {"GDEF", "GSUB", "GPOS", "kern"}) {
+        const QByteArray table = raw.fontTable(shaping);
+        if (!table.isEmpty())
+            tables[shaping] = table;
+    }
+    return assemble(tables);
 }
 
 } // namespace pixelface
