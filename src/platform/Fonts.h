@@ -7,7 +7,9 @@
 // "Comic Sans MS"); these map them to packaged stand-ins.
 namespace fonts {
 
-// Loads the stand-in faces. Call once, before any window is made.
+// Loads the stand-in faces and notes whether any screen is scaled, where MS Sans
+// Serif's strikes are drawn as squares of their pixels. Call once, after the
+// application is made and before any window is.
 void install();
 
 QFont font(const QString& family, double points, bool bold = false);

@@ -428,3 +428,57 @@ e2e_open_game()
   e2e_wait_gone '^Open$'
   echo "$editor"
 }
+
+# Starts Xvfb on a screen of the given size, as a desktop scaled to `dpi` dots per
+# inch sets it up: Xft.dpi in the server's resources, which Qt turns into the
+# device pixel ratio dpi / 96. -noreset keeps the resource once xrdb has left.
+e2e_start_x_dpi()
+{
+  local dpi=$1 size=${2:-2048x1600} displayfile=$E2E_OUT/display
+  command -v xrdb >/dev/null || e2e_fail "xrdb is not installed (run tools/setup)"
+  : >"$displayfile"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$displayfile" >"$E2E_OUT/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -s "$displayfile" ]] && break
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_OUT/xvfb.log")"
+    sleep 0.1
+  done
+  [[ -s "$displayfile" ]] || e2e_fail "Xvfb gave no display number within 10 s"
+  DISPLAY=:$(tr -d '[:space:]' <"$displayfile")
+  export DISPLAY
+  echo "Xft.dpi: $dpi" | xrdb -merge || e2e_fail "xrdb could not set Xft.dpi"
+  [[ "$(xrdb -query | sed -n 's/^Xft\.dpi:[[:space:]]*//p')" == "$dpi" ]] || e2e_fail "Xft.dpi did not stay at $dpi"
+  e2e_log "X server on $DISPLAY, ${size}, Xft.dpi $dpi"
+}
+
+# Ends the X server, so that a scenario can start another one.
+e2e_stop_x()
+{
+  kill "$E2E_XVFB_PID" 2>/dev/null || true
+  wait "$E2E_XVFB_PID" 2>/dev/null || true
+  E2E_XVFB_PID=
+}
+
+# A picture of a window's client area alone, named like e2e_shot's; its path is
+# left in E2E_LAST_SHOT.
+e2e_shot_window()
+{
+  local id=$1 name=$2 x y w h
+  read -r x y w h < <(e2e_client_geometry "$id")
+  E2E_SHOT=$((E2E_SHOT + 1))
+  E2E_LAST_SHOT=$E2E_OUT/$(printf '%02d' "$E2E_SHOT")-$name.png
+  timeout 10 import -window root -crop "${w}x$h+$x+$y" +repage "$E2E_LAST_SHOT" || e2e_fail "screenshot $name failed"
+}
+
+# The ink in a part of a picture: dark text on a light, even ground, summed as how
+# much darker than the ground each pixel is, so that a pixel half covered by a
+# letter's edge counts half. In full pixels' worth.
+e2e_ink()
+{
+  local file=$1 x=$2 y=$3 w=$4 h=$5 ground
+  ground=$(convert "$file" -crop "${w}x$h+$x+$y" +repage -colorspace gray -format '%[fx:maxima]' info:)
+  convert "$file" -crop "${w}x$h+$x+$y" +repage -colorspace gray -fx "max(0, $ground - u) / $ground" \
+    -format '%[fx:round(mean * w * h)]' info:
+}
