@@ -105,11 +105,12 @@ e2e_fail()
 e2e_pass() { e2e_log "passed"; exit 0; }
 
 # Starts Xvfb on the first free display it finds; several scenarios may run at once.
+# Arguments, all optional: the screen size, then further options for Xvfb.
 e2e_start_x()
 {
-  local displayfile=$E2E_OUT/display
+  local size=${1:-1024x768} displayfile=$E2E_OUT/display
   : >"$displayfile"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$displayfile" >"$E2E_OUT/xvfb.log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "${@:2}" 3>"$displayfile" >"$E2E_OUT/xvfb.log" 2>&1 &
   E2E_XVFB_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do
@@ -120,7 +121,7 @@ e2e_start_x()
   [[ -s "$displayfile" ]] || e2e_fail "Xvfb gave no display number within 10 s"
   DISPLAY=:$(tr -d '[:space:]' <"$displayfile")
   export DISPLAY
-  e2e_log "X server on $DISPLAY"
+  e2e_log "X server on $DISPLAY, $size"
 }
 
 # Starts a window manager, openbox, on the display, as on a player's desktop, and
@@ -434,23 +435,12 @@ e2e_open_game()
 # device pixel ratio dpi / 96. -noreset keeps the resource once xrdb has left.
 e2e_start_x_dpi()
 {
-  local dpi=$1 size=${2:-2048x1600} displayfile=$E2E_OUT/display
+  local dpi=$1
   command -v xrdb >/dev/null || e2e_fail "xrdb is not installed (run tools/setup)"
-  : >"$displayfile"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$displayfile" >"$E2E_OUT/xvfb.log" 2>&1 &
-  E2E_XVFB_PID=$!
-  local i
-  for ((i = 0; i < 100; i++)); do
-    [[ -s "$displayfile" ]] && break
-    kill -0 "$E2E_XVFB_PID" 2>/dev/null || e2e_fail "Xvfb did not start: $(cat "$E2E_OUT/xvfb.log")"
-    sleep 0.1
-  done
-  [[ -s "$displayfile" ]] || e2e_fail "Xvfb gave no display number within 10 s"
-  DISPLAY=:$(tr -d '[:space:]' <"$displayfile")
-  export DISPLAY
+  e2e_start_x "${2:-2048x1600}" -noreset
   echo "Xft.dpi: $dpi" | xrdb -merge || e2e_fail "xrdb could not set Xft.dpi"
   [[ "$(xrdb -query | sed -n 's/^Xft\.dpi:[[:space:]]*//p')" == "$dpi" ]] || e2e_fail "Xft.dpi did not stay at $dpi"
-  e2e_log "X server on $DISPLAY, ${size}, Xft.dpi $dpi"
+  e2e_log "Xft.dpi $dpi"
 }
 
 # Ends the X server, so that a scenario can start another one.
