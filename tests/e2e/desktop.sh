@@ -55,7 +55,7 @@ e2e_look_and_close '^Pombrel! Help for Abomination$' Return instructions "$edito
 # Dragged by its title bar, closed with "&Close", shown again by Help: the
 # instructions come back where they were left, however often they were moved.
 help_title='^Pombrel! Help for Abomination$'
-for drags in "300 -100" "-150 50 40 -120"; do
+for drags in "200 -100" "-150 50 40 -120"; do
   e2e_key ctrl+h
   help=$(e2e_wait_window "$help_title" 10)
   e2e_wait_focus "$help"
