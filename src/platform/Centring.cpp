@@ -177,10 +177,11 @@ void placeFramed(QWidget* window, const Framing& f)
 
 void centreOnScreen(QWidget* window)
 {
+    // Placed first as if no manager told the frame: asking makes the native
+    // window, after which a move would place the client area, not the frame.
+    window->move(centredFrame(window));
     const auto framing = framingBeforeShow(window);
     if (framing)
         placeFramed(window, *framing);
-    else
-        window->move(centredFrame(window));
     new FrameWatch(window, framing.has_value());
 }
