@@ -166,20 +166,16 @@ e2e_frame_moves()
       window = match($0, /window 0x[0-9a-f]+/) ? substr($0, RSTART + 7, RLENGTH - 7) : ""
       at = match($0, /\(-?[0-9]+,-?[0-9]+\)/) ? substr($0, RSTART + 1, RLENGTH - 2) : ""
     }
+    (type == "CreateNotify" || type == "ConfigureNotify") && at != "" {
+      if (window == frame && mapped && at != place[window])
+        print "frame " frame " moved from " place[window] " to " at " after its map"
+      place[window] = at
+    }
     type == "ReparentNotify" && window == client && match($0, /parent 0x[0-9a-f]+/) {
-      frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0; place = ""
+      frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0
     }
-    frame != "" && window == frame {
-      if (type == "ConfigureNotify" && mapped && at != place)
-        print "frame " frame " moved from " place " to " at " after its map"
-      if (type == "ConfigureNotify")
-        place = at
-      if (type == "MapNotify" && place != "") {
-        mapped = 1; seen = 1
-      }
-      if (type == "UnmapNotify" || type == "DestroyNotify")
-        mapped = 0
-    }
+    type == "MapNotify" && window == frame && frame in place { mapped = 1; seen = 1 }
+    (type == "UnmapNotify" || type == "DestroyNotify") && window == frame { mapped = 0 }
     { type = "" }
     END { if (!seen) print "the frame of window " client " was never seen mapped" }
   ' "$E2E_OUT/structure.log"
