@@ -34,12 +34,13 @@ QPoint centredFrame(const QWidget* window)
 }
 
 // Waits on the window's own events for the first sign of a frame, centres the
-// window by it and goes. A window already placed by the frame the window manager
-// told is moved only if the frame turned out otherwise: a move to the same place
-// would still be a request to the manager, and a scaled screen rounds by a pixel.
+// window by it and goes. A window placed by the frame the window manager told
+// is moved only if its frame turned out of another size: its place is not to be
+// trusted here, as Qt may see it for a moment inside the new frame at 0,0.
 class FrameWatch : public QObject {
 public:
-    FrameWatch(QWidget* window, bool placedFramed) : QObject(window), window_(window), placedFramed_(placedFramed)
+    FrameWatch(QWidget* window, std::optional<QSize> toldOuter)
+        : QObject(window), window_(window), toldOuter_(toldOuter)
     {
         window->installEventFilter(this);
     }
@@ -54,8 +55,7 @@ protected:
         if (watched == window_ && placed && window_->isVisible()
             && window_->frameGeometry().size() != window_->size()) {
             window_->removeEventFilter(this);
-            const QPoint off = window_->frameGeometry().topLeft() - centredFrame(window_);
-            if (!placedFramed_ || qAbs(off.x()) > 1 || qAbs(off.y()) > 1)
+            if (!toldOuter_ || !sameSize(*toldOuter_, window_->frameGeometry().size()))
                 window_->move(centredFrame(window_));
             deleteLater();
         }
@@ -63,8 +63,14 @@ protected:
     }
 
 private:
+    // Within the pixel a scaled screen rounds by.
+    static bool sameSize(const QSize& a, const QSize& b)
+    {
+        return qAbs(a.width() - b.width()) <= 1 && qAbs(a.height() - b.height()) <= 1;
+    }
+
     QWidget* window_;
-    bool placedFramed_;
+    std::optional<QSize> toldOuter_;
 };
 
 template <typename Reply>
@@ -165,12 +171,15 @@ std::optional<Framing> framingBeforeShow(QWidget* window)
     return framing;
 }
 
-// Places the window, not yet shown, so that the frame it will get stands centred.
-void placeFramed(QWidget* window, const Framing& f)
+// Places the window, not yet shown, so that the frame it will get stands centred;
+// returns the outer size in Qt's pixels.
+QSize placeFramed(QWidget* window, const Framing& f)
 {
     const QSize outer = f.client + QSize(f.frame.left() + f.frame.right(), f.frame.top() + f.frame.bottom());
     const QPoint client = centred(f.screen, outer) + QPoint(f.frame.left(), f.frame.top());
-    window->setGeometry(QRect((QPointF(client) / window->devicePixelRatioF()).toPoint(), window->size()));
+    const qreal ratio = window->devicePixelRatioF();
+    window->setGeometry(QRect((QPointF(client) / ratio).toPoint(), window->size()));
+    return (QSizeF(outer) / ratio).toSize();
 }
 
 } // namespace
@@ -180,8 +189,8 @@ void centreOnScreen(QWidget* window)
     // Placed first as if no manager told the frame: asking makes the native
     // window, after which a move would place the client area, not the frame.
     window->move(centredFrame(window));
-    const auto framing = framingBeforeShow(window);
-    if (framing)
-        placeFramed(window, *framing);
-    new FrameWatch(window, framing.has_value());
+    std::optional<QSize> toldOuter;
+    if (const auto framing = framingBeforeShow(window))
+        toldOuter = placeFramed(window, *framing);
+    new FrameWatch(window, toldOuter);
 }
