@@ -155,6 +155,8 @@ private slots:
     void helpWindowAsStored();
     void helpOpensOneWindowAndCloseHides_data();
     void helpOpensOneWindowAndCloseHides();
+    void helpComesBackWhereLeft_data();
+    void helpComesBackWhereLeft();
 
     void accessKeyAtFirstPress_data();
     void accessKeyAtFirstPress();
@@ -500,6 +502,62 @@ void TestWindows::helpOpensOneWindowAndCloseHides()
     QCOMPARE(snapshot(e), before);
     QVERIFY(s.platform.boxes.isEmpty());
     QVERIFY(!s.platform.ended());
+}
+
+void TestWindows::helpComesBackWhereLeft_data()
+{
+    QTest::addColumn<QList<QPoint>>("moves");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("titleBarClose");
+    QTest::newRow("moved once, &Close") << QList<QPoint>{{300, 200}} << QSize() << false;
+    QTest::newRow("moved three times, &Close")
+        << QList<QPoint>{{300, 200}, {120, 90}, {500, 40}} << QSize() << false;
+    QTest::newRow("moved and sized, &Close") << QList<QPoint>{{210, 150}} << QSize(500, 420) << false;
+    QTest::newRow("moved, title bar's close") << QList<QPoint>{{300, 200}} << QSize() << true;
+}
+
+// Each time the window is hidden and Help shows it again, its frame stands where
+// the player left it: no drift by the frame from one round to the next.
+void TestWindows::helpComesBackWhereLeft()
+{
+    QFETCH(QList<QPoint>, moves);
+    QFETCH(QSize, size);
+    QFETCH(bool, titleBarClose);
+
+    EditorSession s(sampleGame(), "GAME.ASG");
+    Edit1& e = *s.w;
+    click(e.cmdHelp1);
+    QPointer<Help1> help = e.helpWindow();
+    QVERIFY(help && help->isVisible());
+    QVERIFY2(help->frameGeometry().size() != help->size(), "the window has no frame");
+
+    for (int round = 0; round < 3; ++round) {
+        for (const QPoint& to : moves) {
+            help->move(to + QPoint(round * 7, round * 5));
+            QCOMPARE(help->frameGeometry().topLeft(), to + QPoint(round * 7, round * 5));
+        }
+        if (size.isValid())
+            help->resize(size + QSize(round, round));
+        const QRect left = help->frameGeometry();
+        if (titleBarClose)
+            QVERIFY(help->close());
+        else
+            click(help->Command1);
+        QVERIFY(!help->isVisible());
+
+        click(e.cmdHelp1);
+        QCOMPARE(e.helpWindow(), help.data());
+        QVERIFY(help->isVisible());
+        const QPoint off = help->frameGeometry().topLeft() - left.topLeft();
+        QVERIFY2(qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1,
+                 qPrintable(QStringLiteral("round %1: frame left at %2,%3, back at %4,%5")
+                                .arg(round)
+                                .arg(left.x())
+                                .arg(left.y())
+                                .arg(help->frameGeometry().x())
+                                .arg(help->frameGeometry().y())));
+        QCOMPARE(help->frameGeometry().size(), left.size());
+    }
 }
 
 // ---- Access keys -----------------------------------------------------------

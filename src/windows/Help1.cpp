@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QWindow>
 
 Help1::Help1() : Backdrop(":/assets/editor_background.png", QColor())
 {
@@ -54,4 +55,19 @@ Help1::Help1() : Backdrop(":/assets/editor_background.png", QColor())
 void Help1::Command1_Click()
 {
     hide();
+}
+
+// Shown again, the window comes back where the player left it. Qt asks the window
+// manager for a place only once code has placed the window, and a hidden window
+// is no longer framed, so the client area's place is kept and asked for at each
+// show through the window itself: the widget alone skips a place it already has.
+void Help1::setVisible(bool visible)
+{
+    if (!visible && isVisible())
+        leftAt_ = geometry().topLeft();
+    if (visible && !isVisible() && leftAt_ && windowHandle()) {
+        setGeometry(QRect(*leftAt_, size()));
+        windowHandle()->setPosition(*leftAt_);
+    }
+    Backdrop::setVisible(visible);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/Controls.h"
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -11,7 +13,11 @@ public:
     Help1();
 
     void Command1_Click();
+    void setVisible(bool visible) override;
 
     QLabel *Label3, *Label1, *Label6, *Label5, *Label2, *Label8, *Label9, *Label7, *Label4;
     QPushButton* Command1;
+
+private:
+    std::optional<QPoint> leftAt_;
 };

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # On a desktop with a window manager (openbox): the start-up window and the editor
-# stand centred with their frames, the first Alt+H opens the Help menu, the
-# instructions and about windows open and close, and closing the editor from its
-# title bar asks the exit question; Cancel keeps it, OK ends it with nothing written.
+# are mapped centred with their frames and never move after, the file dialog opens
+# over the editor, the first Alt+H opens the Help menu, the instructions and about
+# windows open and close, the instructions come back where the player dragged them,
+# and closing the editor from its title bar asks the exit question; Cancel keeps
+# it, OK ends it with nothing written.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@" desktop
 
@@ -12,14 +14,31 @@ before=$(e2e_folder_state)
 
 e2e_start_x
 e2e_start_wm
+e2e_record_structure
 e2e_start_program
 
 splash=$(e2e_wait_window "$E2E_TITLE" 10)
 e2e_wait_centred "$splash"
 e2e_shot countdown
 
+# The dialog is centred by Qt over the editor as the editor stands when the dialog
+# opens: across, by their frames; down, a title bar higher at most.
+dialog=$(e2e_wait_window '^Open$' 20)
+editor=$(e2e_editor 10)
+e2e_wait_focus "$dialog"
+read -r ex ey ew eh < <(e2e_outer_geometry "$editor")
+read -r dx dy dw dh < <(e2e_outer_geometry "$dialog")
+read -r _ _ title _ <<<"$(e2e_frame_extents "$editor")"
+across=$(((2 * dx + dw) - (2 * ex + ew)))
+down=$(((2 * ey + eh) - (2 * dy + dh)))
+((across >= -2 && across <= 2 && down >= -2 && down <= 2 * title + 2)) ||
+  e2e_fail "the file dialog ($dw x $dh at $dx,$dy) is not over the editor ($ew x $eh at $ex,$ey)"
+e2e_shot open-dialog
+
 editor=$(e2e_open_game "$game")
 e2e_wait_centred "$editor"
+e2e_check_frame_still "$splash" "start-up window"
+e2e_check_frame_still "$editor" editor
 e2e_shot editor-loaded
 
 # The Help menu's entries are "&About" and "Help": Alt+H, then A, opens the about
@@ -32,6 +51,38 @@ e2e_look_and_close '^Pombrel! About Abomination$' Escape about "$editor"
 # cmdHelp1 (Left 5640, Top 960, 735 x 375) still opens the instructions.
 e2e_click_twips "$editor" 5640 960 735 375
 e2e_look_and_close '^Pombrel! Help for Abomination$' Return instructions "$editor"
+
+# Dragged by its title bar, closed with "&Close", shown again by Help: the
+# instructions come back where they were left, however often they were moved.
+help_title='^Pombrel! Help for Abomination$'
+for drags in "200 -100" "-150 50 40 -120"; do
+  e2e_key ctrl+h
+  help=$(e2e_wait_window "$help_title" 10)
+  e2e_wait_focus "$help"
+  set -- $drags
+  while (($#)); do
+    read -r x y _ < <(e2e_outer_geometry "$help")
+    e2e_drag_title "$help" "$1" "$2"
+    read -r left top _ < <(e2e_outer_geometry "$help")
+    ((left == x + $1 && top == y + $2)) || e2e_fail "the drag by $1,$2 took the instructions from $x,$y to $left,$top"
+    shift 2
+  done
+  e2e_wait_focus "$help"
+  e2e_key alt+c
+  e2e_wait_gone "$help_title"
+  e2e_wait_focus "$editor"
+  e2e_key ctrl+h
+  help=$(e2e_wait_window "$help_title" 10)
+  e2e_wait_focus "$help"
+  read -r x y _ < <(e2e_outer_geometry "$help")
+  ((x >= left - 1 && x <= left + 1 && y >= top - 1 && y <= top + 1)) ||
+    e2e_fail "the instructions came back at $x,$y, not where they were left, $left,$top"
+  e2e_log "the instructions came back at $x,$y, where they were left"
+  e2e_shot instructions-again
+  e2e_key alt+c
+  e2e_wait_gone "$help_title"
+  e2e_wait_focus "$editor"
+done
 
 e2e_click_close_box "$editor"
 bye=$(e2e_wait_window '^Goodbye!$' 10)

@@ -27,6 +27,7 @@ e2e_init()
   E2E_GAME_DIR=$E2E_OUT/game
   E2E_XVFB_PID=
   E2E_WM_PID=
+  E2E_XEV_PID=
   E2E_PROG_PID=
   E2E_SHOT=0
   trap e2e_cleanup EXIT
@@ -43,7 +44,7 @@ e2e_init()
   ) &
   E2E_WATCHDOG_PID=$!
 
-  for tool in Xvfb xdotool xwininfo xprop import python3; do
+  for tool in Xvfb xdotool xwininfo xprop xev import python3; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (run tools/setup)" >&2; exit 1; }
   done
 
@@ -69,6 +70,10 @@ e2e_cleanup()
     kill "$E2E_PROG_PID" 2>/dev/null || true
     sleep 0.5
     kill -9 "$E2E_PROG_PID" 2>/dev/null || true
+  fi
+  if [[ -n "$E2E_XEV_PID" ]]; then
+    kill "$E2E_XEV_PID" 2>/dev/null || true
+    wait "$E2E_XEV_PID" 2>/dev/null || true
   fi
   if [[ -n "$E2E_WM_PID" ]]; then
     kill "$E2E_WM_PID" 2>/dev/null || true
@@ -139,6 +144,72 @@ e2e_start_wm()
   done
   ((i < 100)) || e2e_fail "openbox did not take the screen within 10 s"
   e2e_log "openbox manages $DISPLAY"
+}
+
+# Records from now on how the windows on the screen are created, framed, mapped
+# and moved (the root window's structure events), into structure.log. A window that
+# jumps for a few milliseconds is seen there, where a poll would miss it.
+e2e_record_structure()
+{
+  stdbuf -oL xev -root -event substructure >"$E2E_OUT/structure.log" 2>&1 &
+  E2E_XEV_PID=$!
+  # xev chooses its events at once; nothing tells when it has.
+  sleep 0.5
+  kill -0 "$E2E_XEV_PID" 2>/dev/null || e2e_fail "xev did not start: $(cat "$E2E_OUT/structure.log")"
+}
+
+# Prints each move of a window's frame after the frame was mapped, as recorded so
+# far; prints that the frame was never seen mapped if so.
+e2e_frame_moves()
+{
+  sleep 0.3 # what xev has still to write
+  awk -v client="$(printf '0x%x' "$1")" '
+    # An event is a line naming it, then a line with its windows and place.
+    /^[A-Za-z]+ event,/ { type = $1; if ($0 ~ /synthetic YES/) type = ""; next }
+    type == "" { next }
+    {
+      window = match($0, /window 0x[0-9a-f]+/) ? substr($0, RSTART + 7, RLENGTH - 7) : ""
+      at = match($0, /\(-?[0-9]+,-?[0-9]+\)/) ? substr($0, RSTART + 1, RLENGTH - 2) : ""
+    }
+    (type == "CreateNotify" || type == "ConfigureNotify") && at != "" {
+      if (window == frame && mapped && at != place[window])
+        print "frame " frame " moved from " place[window] " to " at " after its map"
+      place[window] = at
+    }
+    type == "ReparentNotify" && window == client && match($0, /parent 0x[0-9a-f]+/) {
+      frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0
+    }
+    type == "MapNotify" && window == frame && frame in place { mapped = 1; seen = 1 }
+    (type == "UnmapNotify" || type == "DestroyNotify") && window == frame { mapped = 0 }
+    { type = "" }
+    END { if (!seen) print "the frame of window " client " was never seen mapped" }
+  ' "$E2E_OUT/structure.log"
+}
+
+# Checks that a window's frame stood still from its map on.
+e2e_check_frame_still()
+{
+  local moves
+  moves=$(e2e_frame_moves "$1")
+  [[ -z "$moves" ]] || e2e_fail "window $1 (${2:-}): $moves"
+  e2e_log "window $1 (${2:-}) stood still from its map on"
+}
+
+# Drags a window by the middle of its title bar, in ten steps, by dx, dy pixels.
+e2e_drag_title()
+{
+  local id=$1 dx=$2 dy=$3 x y w top frame i
+  frame=$(e2e_frame_extents "$id")
+  [[ -n "$frame" ]] || e2e_fail "window $id has no title bar"
+  read -r _ _ top _ <<<"$frame"
+  read -r x y w _ < <(e2e_outer_geometry "$id")
+  xdotool mousemove $((x + w / 2)) $((y + top / 2)) mousedown 1
+  for ((i = 1; i <= 10; i++)); do
+    xdotool mousemove $((x + w / 2 + dx * i / 10)) $((y + top / 2 + dy * i / 10))
+    sleep 0.03
+  done
+  xdotool mouseup 1
+  sleep 0.3
 }
 
 # Starts the program from the game's folder, where its file dialog opens.
