@@ -21,5 +21,5 @@ e2e_shot cancelled
 e2e_key Return
 e2e_wait_exit 10
 
-[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_folder_unchanged "$before"
 e2e_pass

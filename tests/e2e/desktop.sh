@@ -94,10 +94,7 @@ e2e_program_alive "after the exit question was cancelled"
 xdotool search --onlyvisible --name "$E2E_TITLE" | grep -qx "$editor" || e2e_fail "the editor closed although Cancel was chosen"
 
 e2e_click_close_box "$editor"
-bye=$(e2e_wait_window '^Goodbye!$' 10)
-e2e_wait_focus "$bye"
-e2e_key Return # OK is the default
-e2e_wait_exit 10
+e2e_answer_goodbye # OK is the default
 
-[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_folder_unchanged "$before"
 e2e_pass

@@ -28,11 +28,7 @@ e2e_click_twips "$editor" 4080 2040 255 255 3 # Reactions + 3
 e2e_shot editor-edited
 
 e2e_key ctrl+x
-bye=$(e2e_wait_window '^Goodbye!$' 10)
-e2e_wait_focus "$bye"
-e2e_shot exit-question
-e2e_key Return # OK is the default
-e2e_wait_exit 10
+e2e_answer_goodbye exit-question # OK is the default
 
-[[ "$(e2e_folder_state)" == "$before" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
+e2e_folder_unchanged "$before"
 e2e_pass

@@ -90,9 +90,7 @@ run_at()
   look_at "$percent" '^Pombrel! About Abomination$' Escape about "$editor"
 
   e2e_key ctrl+x
-  e2e_wait_focus "$(e2e_wait_window '^Goodbye!$' 10)"
-  e2e_key Return
-  e2e_wait_exit 10
+  e2e_answer_goodbye
   e2e_stop_x
 }
 
