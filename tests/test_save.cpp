@@ -13,6 +13,10 @@
 #include <QtTest>
 
 #include <array>
+#include <fcntl.h>
+#include <map>
+#include <memory>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -132,8 +136,8 @@ enum Folder {
 };
 
 enum Op {
-    RealPath, Lstat, LockFile, ListFolder, ReadFile, CreateTemp, Chown, Chmod, Fstat, Write, Sync, Close, Rename,
-    Unlink, SyncFolder, OpCount
+    RealPath, Lstat, LockFile, ListFolder, ReadFile, CreateTemp, Duplicate, Chown, Chmod, Fstat, Write, Sync, Close,
+    Rename, Unlink, SyncFolder, OpCount
 };
 
 // Real file operations, except that chosen calls (the nth call of an operation)
@@ -174,6 +178,7 @@ public:
     {
         return fails(CreateTemp) ? -1 : FileOps::createTemp(pathTemplate);
     }
+    int duplicate(int fd) override { return fails(Duplicate) ? -1 : FileOps::duplicate(fd); }
     int chown(int fd, uid_t owner, gid_t group) override
     {
         return fails(Chown) ? -1 : FileOps::chown(fd, owner, group);
@@ -243,32 +248,106 @@ private:
     std::array<int, OpCount> calls_{};
 };
 
-// A file system that ignores case: a name that is not there finds the entry that
-// differs from it only in case. Some such drivers (exFAT and FAT through FUSE) give
-// each spelling an inode number of its own.
+// A disk that ignores case, as the FUSE drivers of exFAT and FAT show one: a name
+// that is not listed finds the entry that differs from it only in case, and a rename
+// onto such a name gives the entry that spelling. With an inode per spelling, each
+// spelling stats and locks as a file of its own, and the driver dies (exfat-fuse)
+// when a rename lands on an entry held open under another spelling.
+struct CaseBlindDisk {
+    explicit CaseBlindDisk(bool perSpelling) : inodePerSpelling(perSpelling) {}
+    bool inodePerSpelling;
+    bool dead = false;
+    std::map<int, std::string> held; // locks' descriptors, by the path each was opened as
+};
+
 class CaseBlindOps : public FailingOps {
 public:
-    bool inodePerSpelling = false;
+    explicit CaseBlindOps(CaseBlindDisk& disk) : disk_(disk) {}
 
+    int realPath(const std::string& path, std::string& resolved) override
+    {
+        // As realpath does, keeps the spelling asked for.
+        if (FailingOps::realPath(path, resolved) == 0)
+            return 0;
+        const int error = errno;
+        if (error != ENOENT || !listed(path)) {
+            errno = error;
+            return -1;
+        }
+        const QFileInfo wanted(decoded(path));
+        if (FailingOps::realPath(local(wanted.path()), resolved) != 0)
+            return -1;
+        resolved += "/" + local(wanted.fileName());
+        return 0;
+    }
     int lstat(const std::string& path, struct stat* info) override
     {
-        if (FailingOps::lstat(path, info) == 0)
-            return 0;
-        if (errno != ENOENT)
+        const auto entry = listed(path);
+        if (!entry)
+            return FailingOps::lstat(path, info);
+        if (FailingOps::lstat(*entry, info) != 0)
             return -1;
-        const QFileInfo wanted(QFile::decodeName(QByteArray::fromStdString(path)));
-        for (const QString& name : QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System)) {
-            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) != 0)
-                continue;
-            if (FileOps::lstat(local(wanted.path() + "/" + name), info) != 0)
-                return -1;
-            if (inodePerSpelling)
-                info->st_ino ^= qHash(wanted.fileName()) | 0x40000000u;
-            return 0;
-        }
-        errno = ENOENT;
-        return -1;
+        if (disk_.inodePerSpelling && *entry != path)
+            info->st_ino ^= qHash(decoded(path)) | 0x40000000u;
+        return 0;
     }
+    int lockFile(const std::string& path) override
+    {
+        const auto entry = listed(path);
+        int fd = -1;
+        if (entry && *entry != path && disk_.inodePerSpelling)
+            fd = ::open(entry->c_str(), O_RDONLY | O_CLOEXEC); // another inode: no lock is in its way
+        else
+            fd = FailingOps::lockFile(entry.value_or(path));
+        if (fd >= 0)
+            disk_.held[fd] = path;
+        return fd;
+    }
+    int close(int fd) override
+    {
+        disk_.held.erase(fd);
+        return FailingOps::close(fd);
+    }
+    int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
+    {
+        return FailingOps::readFile(listed(path).value_or(path), bytes, limit);
+    }
+    int rename(const std::string& from, const std::string& to) override
+    {
+        const auto entry = listed(to);
+        if (entry && disk_.inodePerSpelling) {
+            for (const auto& [fd, path] : disk_.held) {
+                if (listed(path) == entry && path != to) {
+                    disk_.dead = true;
+                    errno = ECONNABORTED;
+                    return -1;
+                }
+            }
+        }
+        if (entry && *entry != to && FailingOps::unlink(*entry) != 0)
+            return -1;
+        return FailingOps::rename(from, to);
+    }
+
+private:
+    static QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+    // The entry a path finds: the name its folder lists exactly, else one that
+    // differs only in case.
+    static std::optional<std::string> listed(const std::string& path)
+    {
+        const QFileInfo wanted(decoded(path));
+        const QStringList names = QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+        if (names.contains(wanted.fileName()))
+            return path;
+        for (const QString& name : names) {
+            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
+                return local(wanted.path() + "/" + name);
+        }
+        return std::nullopt;
+    }
+
+    CaseBlindDisk& disk_;
 };
 
 // What happens on disk around a save, beyond writing the game at `game`.
@@ -308,6 +387,8 @@ private slots:
     void onDisk();
     void backupNameIsTheGame_data();
     void backupNameIsTheGame();
+    void chosenInOtherCase_data();
+    void chosenInOtherCase();
     void ownerAndMode_data();
     void ownerAndMode();
     void interruptedThenSaved_data();
@@ -316,6 +397,8 @@ private slots:
     void lateChange();
     void racingSaves_data();
     void racingSaves();
+    void sharedBackupName_data();
+    void sharedBackupName();
     void failureAtEachStep_data();
     void failureAtEachStep();
 };
@@ -662,8 +745,8 @@ void TestSave::backupNameIsTheGame()
 
     LoadResult loaded = loadFrom(gamePath);
     loaded.game.set(37, 90);
-    CaseBlindOps caseBlindOps;
-    caseBlindOps.inodePerSpelling = disk == CaseBlindInodePerSpelling;
+    CaseBlindDisk caseBlindDisk(disk == CaseBlindInodePerSpelling);
+    CaseBlindOps caseBlindOps(caseBlindDisk);
     FailingOps plainOps;
     FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
     if (folder == Unlisted)
@@ -680,6 +763,80 @@ void TestSave::backupNameIsTheGame()
         QCOMPARE(readBytes(backupPath), original);
         QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
     }
+}
+
+// On a disk that ignores case the player may choose the game in a spelling its folder
+// does not list; the folder's listing, not the spelling chosen, tells which entry the
+// game and its backup are. The first of `onDisk` holds the game, the others an older
+// backup. Saved: the folder holds exactly `game` (the edit) and `backup` (the loaded
+// bytes). Refused: nothing changed. Either way the disk is still there.
+void TestSave::chosenInOtherCase_data()
+{
+    QTest::addColumn<QStringList>("onDisk");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("game"); // empty: refused
+    QTest::addColumn<QString>("backup"); // refused: the words of the reason
+
+    const int perSpelling = CaseBlindInodePerSpelling;
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK")
+        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Listable) << "" << "replace the game file itself";
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, one inode")
+        << QStringList{"game1.bak"} << "game1.BAK" << int(CaseBlind) << int(Listable) << ""
+        << "replace the game file itself";
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, folder not listed")
+        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Unlisted) << ""
+        << "replace the game file itself";
+    QTest::newRow("listed GAME1.ASG, chosen as game1.asg: keeps its spelling")
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG" << "game1.bak";
+    QTest::newRow("listed GAME1.ASG beside an older GAME1.BAK, chosen as game1.asg")
+        << QStringList{"GAME1.ASG", "GAME1.BAK"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG"
+        << "game1.bak";
+    // Without the listing the spelling chosen is used throughout, for the lock as for the renames.
+    QTest::newRow("listed GAME1.ASG, chosen as game1.asg, folder not listed")
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Unlisted) << "game1.asg" << "game1.bak";
+    QTest::newRow("two listed names differ from the one chosen only in case")
+        << QStringList{"GAME1.ASG", "Game1.ASG"} << "game1.asg" << perSpelling << int(Listable) << ""
+        << "several files in its folder";
+}
+
+void TestSave::chosenInOtherCase()
+{
+    QFETCH(QStringList, onDisk);
+    QFETCH(QString, chosen);
+    QFETCH(int, disk);
+    QFETCH(int, folder);
+    QFETCH(QString, game);
+    QFETCH(QString, backup);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    for (const QString& name : onDisk)
+        writeBytes(dir.filePath(name), name == onDisk.first() ? original : bytesOf("an older backup"));
+    const auto before = snapshot(dir.path());
+
+    LoadResult loaded = loadFrom(dir.filePath(onDisk.first()));
+    loaded.game.set(37, 90);
+    CaseBlindDisk caseBlindDisk(disk == CaseBlindInodePerSpelling);
+    CaseBlindOps ops(caseBlindDisk);
+    if (folder == Unlisted)
+        ops.failAlways(ListFolder, EACCES);
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(dir.filePath(chosen)), ops);
+
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the save");
+    QCOMPARE(result.saved, !game.isEmpty());
+    if (game.isEmpty()) {
+        QVERIFY2(result.reason.find(backup.toStdString()) != std::string::npos, result.reason.c_str());
+        QVERIFY(snapshot(dir.path()) == before);
+        return;
+    }
+    QStringList after{game, backup};
+    after.sort();
+    QCOMPARE(treeOf(dir.path()), after);
+    QCOMPARE(readBytes(dir.filePath(game))[36], std::uint8_t{90});
+    QCOMPARE(readBytes(dir.filePath(backup)), original);
 }
 
 // Who owns the game; the test runs as root.
@@ -810,6 +967,13 @@ void TestSave::interruptedThenSaved()
     for (const QString& name : lookalikes)
         writeBytes(dir.filePath(name), bytesOf("someone else's"));
 
+    // A save refused at its first check leaves the leftovers too.
+    std::vector<std::uint8_t> notOnDisk = loaded.loaded;
+    notOnDisk[100] ^= 1;
+    const auto beforeRefused = snapshot(dir.path());
+    QVERIFY(!saveGame(loaded.game, notOnDisk, local(gamePath)).saved);
+    QVERIFY(snapshot(dir.path()) == beforeRefused);
+
     const SaveResult result = save(loaded, gamePath);
     QVERIFY2(result.saved, result.reason.c_str());
     QStringList expected = others + otherLeftovers + lookalikes + QStringList{kGameName, kBackupName};
@@ -828,6 +992,7 @@ void TestSave::lateChange_data()
     QTest::newRow("changed in place") << ChangedInPlace << false;
     QTest::newRow("replaced by other bytes") << Replaced << false;
     QTest::newRow("deleted") << Deleted << false;
+    QTest::newRow("grown by one byte") << Grown << false;
     QTest::newRow("replaced by the same bytes") << ReplacedSameBytes << true;
 }
 
@@ -845,15 +1010,18 @@ void TestSave::lateChange()
     writeBytes(backupPath, bytesOf("an older backup"));
     LoadResult loaded = loadFrom(gamePath);
     loaded.game.set(37, 90);
+    // Changed in place: one byte, within the file or just past its end.
+    const std::size_t changedAt = setup == Grown ? original.size() : 100;
     std::vector<std::uint8_t> other = original;
-    other[100] ^= 1;
+    other.resize(std::max(original.size(), changedAt + 1));
+    other[changedAt] ^= 1;
 
     FailingOps ops;
     ops.actAt(SyncFolder, 1, [&] {
-        if (setup == ChangedInPlace) {
+        if (setup == ChangedInPlace || setup == Grown) {
             QFile file(gamePath);
-            if (file.open(QIODevice::ReadWrite) && file.seek(100))
-                file.write(QByteArray(1, char(other[100])));
+            if (file.open(QIODevice::ReadWrite) && file.seek(qint64(changedAt)))
+                file.write(QByteArray(1, char(other[changedAt])));
         } else if (setup == Deleted) {
             QFile::remove(gamePath);
         } else {
@@ -886,9 +1054,17 @@ void TestSave::lateChange()
 void TestSave::racingSaves_data()
 {
     QTest::addColumn<int>("folder");
-    QTest::newRow("folder that can be listed") << int(Listable);
-    QTest::newRow("folder that cannot be listed") << int(Unlisted);
-    QTest::newRow("folder -wx, backup name a hard link of the game") << int(WriteSearchOnly);
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<QString>("secondChose"); // the spelling the second save was given
+    QTest::addColumn<int>("atRename"); // the first save's rename before which the second runs
+
+    QTest::newRow("folder that can be listed") << int(Listable) << int(CaseSensitive) << kGameName << 1;
+    QTest::newRow("folder that cannot be listed") << int(Unlisted) << int(CaseSensitive) << kGameName << 1;
+    QTest::newRow("folder -wx, backup name a hard link of the game")
+        << int(WriteSearchOnly) << int(CaseSensitive) << kGameName << 1;
+    QTest::newRow("just before the first's last rename") << int(Listable) << int(CaseSensitive) << kGameName << 2;
+    QTest::newRow("the game chosen as GAME1.asg where each spelling has its own inode")
+        << int(Listable) << int(CaseBlindInodePerSpelling) << "GAME1.asg" << 1;
 }
 
 // A second save of the same game while one is under way, as from a second copy of
@@ -896,6 +1072,9 @@ void TestSave::racingSaves_data()
 void TestSave::racingSaves()
 {
     QFETCH(int, folder);
+    QFETCH(int, disk);
+    QFETCH(QString, secondChose);
+    QFETCH(int, atRename);
     if (folder == WriteSearchOnly && !canActAsNobody())
         QSKIP("saving as another user needs root and the user nobody");
 
@@ -913,22 +1092,31 @@ void TestSave::racingSaves()
         QVERIFY(giveToNobody(dir.path(), gamePath));
     }
 
-    // Bit 0: the first saved; bit 1: the second saved; bit 2: the second was told another save is under way.
+    // Bit 0: the first saved; bit 1: the second saved; bit 2: the second was told
+    // another save is under way; bit 3: the disk's driver died.
     const auto race = [&] {
-        FailingOps firstOps, secondOps;
+        CaseBlindDisk caseBlindDisk(true);
+        const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
+            if (disk == CaseBlindInodePerSpelling)
+                return std::make_unique<CaseBlindOps>(caseBlindDisk);
+            return std::make_unique<FailingOps>();
+        };
+        const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
         if (folder == Unlisted) {
-            for (FailingOps* ops : {&firstOps, &secondOps}) {
+            for (FailingOps* ops : {firstOps.get(), secondOps.get()}) {
                 ops->failAlways(ListFolder, EACCES);
                 ops->failAlways(SyncFolder, EACCES);
             }
         }
         SaveResult secondResult;
-        firstOps.actAt(Rename, 1, [&] { secondResult = saveGame(second.game, second.loaded, local(gamePath), secondOps); });
-        const SaveResult firstResult = saveGame(first.game, first.loaded, local(gamePath), firstOps);
+        firstOps->actAt(Rename, atRename, [&] {
+            secondResult = saveGame(second.game, second.loaded, local(dir.filePath(secondChose)), *secondOps);
+        });
+        const SaveResult firstResult = saveGame(first.game, first.loaded, local(gamePath), *firstOps);
         if (!firstResult.saved)
             qWarning("%s", firstResult.reason.c_str());
         return int(firstResult.saved) | int(secondResult.saved) << 1
-            | int(secondResult.reason.find("under way") != std::string::npos) << 2;
+            | int(secondResult.reason.find("under way") != std::string::npos) << 2 | int(caseBlindDisk.dead) << 3;
     };
     const int outcome = folder == WriteSearchOnly ? asNobody(race) : race();
     if (folder == WriteSearchOnly)
@@ -948,6 +1136,49 @@ void TestSave::racingSaves()
     QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
 }
 
+// Two games whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"),
+// saved at the same moment: neither takes the other's temporary file for a leftover.
+void TestSave::sharedBackupName_data()
+{
+    QTest::addColumn<int>("atOp");
+    QTest::addColumn<int>("atNth");
+    QTest::newRow("while the first writes its backup") << int(Write) << 2;
+    QTest::newRow("before the first's backup takes its name") << int(Rename) << 1;
+}
+
+void TestSave::sharedBackupName()
+{
+    QFETCH(int, atOp);
+    QFETCH(int, atNth);
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString firstPath = dir.filePath("A.ASG");
+    const QString secondPath = dir.filePath("A.XYZ");
+    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
+    std::vector<std::uint8_t> other = original;
+    other[100] ^= 1;
+    writeBytes(firstPath, original);
+    writeBytes(secondPath, other);
+    LoadResult first = loadFrom(firstPath);
+    LoadResult second = loadFrom(secondPath);
+    first.game.set(37, 90);
+    second.game.set(37, 91);
+
+    FailingOps firstOps;
+    SaveResult secondResult;
+    firstOps.actAt(Op(atOp), atNth, [&] { secondResult = save(second, secondPath); });
+    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), firstOps);
+
+    QVERIFY2(secondResult.saved, secondResult.reason.c_str());
+    QVERIFY2(firstResult.saved, firstResult.reason.c_str());
+    QCOMPARE(readBytes(firstPath)[36], std::uint8_t{90});
+    QCOMPARE(readBytes(secondPath)[36], std::uint8_t{91});
+    // The later rename wins the shared name.
+    QCOMPARE(readBytes(dir.filePath("A.bak")), original);
+    QCOMPARE(treeOf(dir.path()), (QStringList{"A.ASG", "A.XYZ", "A.bak"}));
+}
+
 // failOp/failNth: the call made to fail.
 void TestSave::failureAtEachStep_data()
 {
@@ -957,18 +1188,21 @@ void TestSave::failureAtEachStep_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, or the "loaded" bytes
 
-    // The calls of a save: realPath of the game; lockFile of the game; lstat of the game;
-    // realPath of the folders; readFile of the game to check it; listFolder of the
-    // folder for leftovers (twice); createTemp, chown, fstat, chmod, write, sync, close
-    // of the new game, then of the backup; rename of the backup; syncFolder; readFile of
-    // the game to check it again; rename of the new game; syncFolder; close of the lock.
+    // The calls of a save: realPath of the game; listFolder of its folder (once, for the
+    // game's spelling and the leftovers); lockFile of the game; lstat of the game;
+    // realPath of the folders; readFile of the game to check it; createTemp (locked),
+    // duplicate (the lock's descriptor), chown, fstat, chmod, write, sync, close of the
+    // new game, then of the backup; rename of the backup, close of its lock; syncFolder;
+    // readFile of the game to check it again; rename of the new game, close of its lock;
+    // syncFolder; close of the game's lock.
     QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
     QTest::newRow("lock: another save holds it") << int(LockFile) << 1 << EWOULDBLOCK << false << "kept";
     QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";
     QTest::newRow("lstat of the game") << int(Lstat) << 1 << EIO << false << "kept";
     QTest::newRow("readFile of the game") << int(ReadFile) << 1 << EIO << false << "kept";
-    QTest::newRow("listFolder for leftovers") << int(ListFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("listFolder of the game's folder") << int(ListFolder) << 1 << EIO << true << "loaded";
     QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << ENOSPC << false << "kept";
+    QTest::newRow("duplicate of the new game's descriptor") << int(Duplicate) << 1 << EMFILE << true << "loaded";
     QTest::newRow("chown of the new game") << int(Chown) << 1 << EPERM << true << "loaded";
     QTest::newRow("fstat of the new game") << int(Fstat) << 1 << EIO << true << "loaded";
     QTest::newRow("chmod of the new game") << int(Chmod) << 1 << EIO << false << "kept";

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -75,7 +76,6 @@ std::vector<std::uint8_t> savedBytes(const GameData& game)
 }
 
 int FileOps::lstat(const std::string& path, struct stat* info) { return ::lstat(path.c_str(), info); }
-int FileOps::createTemp(std::string& pathTemplate) { return ::mkstemp(pathTemplate.data()); }
 int FileOps::chown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
 int FileOps::chmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileOps::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
@@ -114,6 +114,18 @@ int FileOps::lockFile(const std::string& path)
     }
     return fd;
 }
+
+int FileOps::createTemp(std::string& pathTemplate)
+{
+    const int fd = ::mkstemp(pathTemplate.data());
+    // Locked at once, so that another save never takes it for a leftover. A disk
+    // without locks leaves it unlocked, as it leaves every file.
+    if (fd >= 0)
+        ::flock(fd, LOCK_EX | LOCK_NB);
+    return fd;
+}
+
+int FileOps::duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 int FileOps::listFolder(const std::string& folder, std::vector<std::string>& names)
 {
@@ -220,6 +232,29 @@ bool equalIgnoringCase(const std::string& a, const std::string& b)
                       [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
 }
 
+// Which entry of a folder a name is, by the folder's listing: on a disk that ignores
+// case a file answers to every spelling of its name, and only the listing tells which
+// entry a spelling is.
+struct Entry {
+    enum { Listed, OtherCase, Unknown, Several } found;
+    std::string name; // as listed, where found is Listed or OtherCase
+};
+
+Entry entryIn(const std::vector<std::string>& listing, const std::string& name)
+{
+    if (std::find(listing.begin(), listing.end(), name) != listing.end())
+        return {Entry::Listed, name};
+    Entry entry{Entry::Unknown, {}};
+    for (const std::string& listed : listing) {
+        if (!equalIgnoringCase(listed, name))
+            continue;
+        if (entry.found == Entry::OtherCase)
+            return {Entry::Several, {}};
+        entry = {Entry::OtherCase, listed};
+    }
+    return entry;
+}
+
 // Runs the save's steps and remembers the temporary files it made, so that any
 // failure can take them away again.
 class Saver {
@@ -228,8 +263,11 @@ public:
 
     ~Saver()
     {
-        for (const std::string& path : temporaries_)
-            ops_.unlink(path);
+        // Let go before removing, so that a FUSE disk has no open file to hide away.
+        for (const Temporary& temporary : temporaries_) {
+            release(temporary);
+            ops_.unlink(temporary.path);
+        }
         if (lock_ >= 0)
             ops_.close(lock_);
     }
@@ -243,6 +281,16 @@ public:
         std::string target;
         if (ops_.realPath(gamePath_, target) != 0)
             return notAsLoaded(errno, "");
+        // By the spelling the folder lists, so that every save of the game locks one
+        // file and nothing holds it open under another spelling while a rename lands,
+        // which some drivers do not survive.
+        if (const std::vector<std::string>* listing = listingOf(folderOf(target))) {
+            const Entry entry = entryIn(*listing, baseNameOf(target));
+            if (entry.found == Entry::Several)
+                return refuseSeveral();
+            if (entry.found == Entry::OtherCase)
+                target = folderOf(target) + "/" + entry.name;
+        }
         lock_ = ops_.lockFile(target);
         if (lock_ < 0 && errno == EWOULDBLOCK)
             return refuse("another save of the game is under way", 0, kGameAsItWas);
@@ -250,7 +298,12 @@ public:
         struct stat gameInfo {};
         if (ops_.lstat(target, &gameInfo) != 0)
             return notAsLoaded(errno, "");
-        if (namesEntryOf(backup, gamePath_) || namesEntryOf(backup, target))
+        Verdict backupIsGame = backupIsEntryOf(backup, gamePath_);
+        if (backupIsGame == No)
+            backupIsGame = backupIsEntryOf(backup, target);
+        if (backupIsGame == Unclear)
+            return refuseSeveral();
+        if (backupIsGame == Yes)
             return refuse("its backup, " + backup + ", would replace the game file itself", 0,
                           kGameAsItWas + ", so give it a name that does not end in \"bak\" and load it again");
 
@@ -294,10 +347,24 @@ public:
     }
 
 private:
+    enum Verdict { No, Yes, Unclear };
+
+    // A temporary file, and the descriptor that keeps it locked until it has its name.
+    struct Temporary {
+        std::string path;
+        int lock;
+    };
+
     SaveResult refuse(const std::string& why, int error, const std::string& after)
     {
         result_.reason = sentence(why, error, after);
         return result_;
+    }
+
+    SaveResult refuseSeveral()
+    {
+        return refuse("several files in its folder have its name, or its backup's, in other letter case", 0,
+                      kGameAsItWas);
     }
 
     // The game file did not hold the loaded bytes (error 0), or could not be read to
@@ -321,54 +388,75 @@ private:
         return onDisk == loaded;
     }
 
+    // The folder's names, listed once a save; none where it cannot be listed.
+    const std::vector<std::string>* listingOf(const std::string& folder)
+    {
+        auto [at, added] = listings_.try_emplace(folder);
+        if (added && ops_.listFolder(folder, at->second.names) == 0)
+            at->second.listed = true;
+        return at->second.listed ? &at->second.names : nullptr;
+    }
+
     // Whether writing `backup` would replace the entry `game` names: the same name in
-    // the same folder, or, on a file system that ignores case, another spelling of it.
-    bool namesEntryOf(const std::string& backup, const std::string& game)
+    // the same folder, or, on a disk that ignores case, another spelling of it.
+    Verdict backupIsEntryOf(const std::string& backup, const std::string& game)
     {
         std::string backupFolder, gameFolder;
         if (ops_.realPath(folderOf(backup), backupFolder) != 0 || ops_.realPath(folderOf(game), gameFolder) != 0
             || backupFolder != gameFolder)
-            return false;
+            return No;
         if (baseNameOf(backup) == baseNameOf(game))
-            return true;
+            return Yes;
+        // A name that finds nothing is a new entry.
         struct stat backupInfo {}, gameInfo {};
         if (ops_.lstat(backup, &backupInfo) != 0)
-            return false;
-        // Some case-blind disks give each spelling of a name its own inode, so the
-        // spelling tells what the inode cannot.
-        const bool otherSpelling = equalIgnoringCase(baseNameOf(backup), baseNameOf(game));
+            return No;
+        const std::vector<std::string>* listing = listingOf(folderOf(backup));
+        if (listing) {
+            const Entry backupEntry = entryIn(*listing, baseNameOf(backup));
+            const Entry gameEntry = entryIn(*listing, baseNameOf(game));
+            if (backupEntry.found == Entry::Several || gameEntry.found == Entry::Several)
+                return Unclear;
+            if (backupEntry.found != Entry::Unknown && gameEntry.found != Entry::Unknown)
+                return backupEntry.name == gameEntry.name ? Yes : No;
+        }
+        // Where the listing does not tell, the spelling does, or one inode for both: a
+        // name not listed is another entry spelled otherwise. Some disks that ignore
+        // case give each spelling an inode of its own, and a name listed may be a hard
+        // link of the game, which the backup may replace.
+        if (equalIgnoringCase(baseNameOf(backup), baseNameOf(game)))
+            return Yes;
         const bool sameFile = ops_.lstat(game, &gameInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
             && backupInfo.st_ino == gameInfo.st_ino;
-        if (!otherSpelling && !sameFile)
-            return false;
-        // A name the folder lists is an entry of its own, if need be a link of the game,
-        // which the backup may replace; a name found but not listed is another entry
-        // spelled otherwise. Where the folder cannot be listed, only the spelling tells.
-        std::vector<std::string> names;
-        if (ops_.listFolder(backupFolder, names) != 0)
-            return otherSpelling;
-        return std::find(names.begin(), names.end(), baseNameOf(backup)) == names.end();
+        return listing && sameFile ? Yes : No;
     }
 
-    // Temporary files that an interrupted save of the same name left behind.
+    // Temporary files that an interrupted save of the same name left behind: those
+    // that match the name's pattern and no running save keeps locked.
     void removeLeftovers(const std::string& path)
     {
         const std::string stem = temporaryStem(path);
         const std::size_t length = stem.size() + std::strlen(kTemporaryTail);
-        std::vector<std::string> names;
-        if (ops_.listFolder(folderOf(path), names) != 0)
+        const std::vector<std::string>* listing = listingOf(folderOf(path));
+        if (!listing)
             return;
-        for (const std::string& name : names) {
-            if (name.size() == length && name.starts_with(stem)
-                && std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
-                               [](unsigned char c) { return std::isalnum(c); }))
-                ops_.unlink(folderOf(path) + "/" + name);
+        for (const std::string& name : *listing) {
+            if (name.size() != length || !name.starts_with(stem)
+                || !std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                                [](unsigned char c) { return std::isalnum(c); }))
+                continue;
+            const std::string leftover = folderOf(path) + "/" + name;
+            const int lock = ops_.lockFile(leftover);
+            if (lock < 0)
+                continue;
+            ops_.close(lock);
+            ops_.unlink(leftover);
         }
     }
 
     // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
-    // owner and permissions. Where the owner cannot be kept, neither are the
-    // set-user-ID and set-group-ID bits.
+    // owner and permissions, locked until it has its name. Where the owner cannot be
+    // kept, neither are the set-user-ID and set-group-ID bits.
     bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes,
                         const struct stat& gameInfo, std::string& path)
     {
@@ -376,7 +464,8 @@ private:
         const int fd = ops_.createTemp(path);
         if (fd < 0)
             return false;
-        temporaries_.push_back(path);
+        // The lock outlives the descriptor written through, whose close must be checked.
+        temporaries_.push_back({path, ops_.duplicate(fd)});
 
         if (ops_.chown(fd, gameInfo.st_uid, gameInfo.st_gid) != 0)
             ops_.chown(fd, static_cast<uid_t>(-1), gameInfo.st_gid);
@@ -395,13 +484,31 @@ private:
         return ok && closed;
     }
 
-    void forget(const std::string& path) { std::erase(temporaries_, path); }
+    void release(const Temporary& temporary)
+    {
+        if (temporary.lock >= 0)
+            ops_.close(temporary.lock);
+    }
+
+    // The temporary has its final name: it is no longer this save's to take away.
+    void forget(const std::string& path)
+    {
+        const auto at = std::ranges::find(temporaries_, path, &Temporary::path);
+        release(*at);
+        temporaries_.erase(at);
+    }
+
+    struct Listing {
+        bool listed = false;
+        std::vector<std::string> names;
+    };
 
     FileOps& ops_;
     std::string gamePath_;
     SaveResult result_;
     int lock_ = -1;
-    std::vector<std::string> temporaries_;
+    std::vector<Temporary> temporaries_;
+    std::map<std::string, Listing> listings_;
 };
 
 } // namespace

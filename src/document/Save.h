@@ -23,13 +23,15 @@ public:
     virtual ~FileOps() = default;
     virtual int realPath(const std::string& path, std::string& resolved);
     virtual int lstat(const std::string& path, struct stat* info);
-    // An exclusive lock on the game file, held until the returned descriptor is closed;
-    // -1 with EWOULDBLOCK while another save holds it.
+    // An exclusive lock on a file, held until the returned descriptor is closed; -1
+    // with EWOULDBLOCK while another save holds it.
     virtual int lockFile(const std::string& path);
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names);
     // At most `limit` bytes from the start of the file.
     virtual int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
-    virtual int createTemp(std::string& pathTemplate); // mkstemp
+    // mkstemp; the new file is locked as by lockFile until every descriptor of it is closed.
+    virtual int createTemp(std::string& pathTemplate);
+    virtual int duplicate(int fd); // dup
     virtual int chown(int fd, uid_t owner, gid_t group);
     virtual int chmod(int fd, mode_t mode);
     virtual int fstat(int fd, struct stat* info);
@@ -50,13 +52,15 @@ struct SaveResult {
 };
 
 // Writes the image under `gamePath` (through any symbolic links, to the file they
-// end at) and `loaded` under the backup's name. Refused, with nothing on disk
-// changed, unless the game file still holds exactly `loaded`; checked again just
-// before the new bytes take the game's name. At every instant a whole copy of the
-// game lies under its own name; on any failure the game file is as it was (or as
-// another program wrote it meanwhile), and no temporary file of this save is left
-// behind. Those an interrupted earlier save of the same game left are removed once
-// the game has passed the first check, where the folder can be listed.
+// end at) and `loaded` under the backup's name. Where the folder can be listed, the
+// game is worked on by the spelling the folder lists, which a disk that ignores case
+// may not be the one chosen. Refused, with nothing on disk changed, unless the game
+// file still holds exactly `loaded`; checked again just before the new bytes take
+// the game's name. At every instant a whole copy of the game lies under its own
+// name; on any failure the game file is as it was (or as another program wrote it
+// meanwhile), and no temporary file of this save is left behind. Those an
+// interrupted earlier save of the same name left, and no running save holds, are
+// removed once the game has passed the first check, where the folder can be listed.
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
                     FileOps& ops);
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath);
