@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Saves on an exFAT disk through its FUSE driver, which ignores case but gives each
 # spelling of a name its own inode: a game named GAME1.BAK, whose backup GAME1.bak
-# would be the game itself, is refused with a box and left untouched; GAME2.ASG is
-# saved, and its backup takes the place of an older one spelled GAME2.BAK.
+# would be the game itself, is refused with a box and left untouched; so is GAME3.bak,
+# an earlier save's backup, chosen as GAME3.BAK; GAME2.ASG is saved, and its backup
+# takes the place of an older one spelled GAME2.BAK. The disk is still there after
+# every save.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@" exfat_backup
 
@@ -12,8 +14,10 @@ game=$E2E_GAME_DIR/GAME2.ASG
 original=$E2E_OUT/GAME2.original
 e2e_savegame make "$refused" --length 21000 --name 0 Alice --middle 0 Al
 e2e_savegame make "$game" --length 21000 --name 0 Bob --middle 0 Bo
+e2e_savegame make "$E2E_GAME_DIR/GAME3.bak" --length 21000 --name 0 Carol --middle 0 Ca
 cp "$game" "$original"
 cp "$refused" "$E2E_OUT/GAME1.original"
+cp "$E2E_GAME_DIR/GAME3.bak" "$E2E_OUT/GAME3.original"
 printf 'an older backup\r\n' >"$E2E_GAME_DIR/GAME2.BAK"
 # The fault this guards against: the driver finds the other spelling, under another inode.
 [[ -e "$E2E_GAME_DIR/GAME1.bak" && "$(stat -c %i "$refused")" != "$(stat -c %i "$E2E_GAME_DIR/GAME1.bak")" ]] ||
@@ -21,25 +25,32 @@ printf 'an older backup\r\n' >"$E2E_GAME_DIR/GAME2.BAK"
 before=$(e2e_folder_state)
 
 e2e_start_x
-e2e_start_program
-editor=$(e2e_open_game "$refused")
-e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and is refused
-e2e_look_and_close '^Zelquist$' Return refused "$editor"
-e2e_program_alive "after the refused save"
-e2e_folder_unchanged "$before"
-e2e_key ctrl+x
-e2e_answer_goodbye
-e2e_folder_unchanged "$before"
+# Chosen as GAME1.BAK, the name the folder lists, and as GAME3.BAK, which the folder
+# lists as GAME3.bak: either way the game is its own backup.
+for chosen in GAME1.BAK GAME3.BAK; do
+  e2e_start_program
+  editor=$(e2e_open_game "$E2E_GAME_DIR/$chosen")
+  e2e_key ctrl+s # 0 points straight after the load: the save goes ahead and is refused
+  e2e_look_and_close '^Zelquist$' Return "refused-$chosen" "$editor"
+  e2e_program_alive "after the refused save of $chosen"
+  e2e_disk_alive "after the refused save of $chosen"
+  e2e_folder_unchanged "$before"
+  e2e_key ctrl+x
+  e2e_answer_goodbye
+  e2e_folder_unchanged "$before"
+done
 
 e2e_start_program
 e2e_open_game "$game" >/dev/null
 e2e_key ctrl+s
 e2e_answer_goodbye saved
+e2e_disk_alive "after the save of GAME2.ASG"
 
 files=$(cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
-[[ "$files" == "GAME1.BAK GAME2.ASG GAME2.bak" ]] || e2e_fail "unexpected files in the game's folder: $files"
+[[ "$files" == "GAME1.BAK GAME2.ASG GAME2.bak GAME3.bak" ]] || e2e_fail "unexpected files in the game's folder: $files"
 cmp "$original" "$E2E_GAME_DIR/GAME2.bak" || e2e_fail "the backup differs from the loaded game"
 cmp "$E2E_OUT/GAME1.original" "$refused" || e2e_fail "GAME1.BAK changed"
+cmp "$E2E_OUT/GAME3.original" "$E2E_GAME_DIR/GAME3.bak" || e2e_fail "GAME3.bak changed"
 e2e_savegame check "$original" "$game" 20998=13 20999=10 ||
   e2e_fail "the saved game is not the loaded one with only its last two bytes made CR LF"
 e2e_pass

@@ -445,6 +445,13 @@ e2e_folder_unchanged()
   [[ "$(e2e_folder_state)" == "$1" ]] || e2e_fail "the game's folder changed: $(e2e_folder_state)"
 }
 
+# Fails unless the game's folder can still be listed: a FUSE driver that died under a
+# save leaves its mount point, but nothing can be read through it.
+e2e_disk_alive()
+{
+  ls -A "$E2E_GAME_DIR" >/dev/null 2>&1 || e2e_fail "the game's disk is gone ($*)"
+}
+
 # Every file in the game's folder with its checksum.
 e2e_folder_state()
 {
