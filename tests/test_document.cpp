@@ -227,12 +227,15 @@ void TestDocument::loadBoundaryLengths()
 
 void TestDocument::loadRefused_data()
 {
-    // "missing", "folder", "pipe", a length in bytes, or "sparse" and a length
+    // "missing", "other case" (only REFUSED.ASG is there), "folder", "pipe", a length in
+    // bytes, or "sparse" and a length
     QTest::addColumn<QString>("kind");
     QTest::addColumn<LoadError>("error");
     QTest::addColumn<QStringList>("mentions");
 
     QTest::newRow("missing file") << "missing" << LoadError::CannotOpen << QStringList{"could not be opened"};
+    QTest::newRow("another spelling of a file, where case counts")
+        << "other case" << LoadError::CannotOpen << QStringList{"could not be opened"};
     QTest::newRow("folder") << "folder" << LoadError::CannotRead << QStringList{"could not be read"};
     // Nothing writes to the pipe: a load that waited on it would never return.
     QTest::newRow("named pipe") << "pipe" << LoadError::CannotRead << QStringList{"could not be read"};
@@ -262,6 +265,8 @@ void TestDocument::loadRefused()
         writeBytes(path, {});
         QVERIFY(QFile::resize(path, kind.section(' ', 1).toLongLong()));
     }
+    else if (kind == "other case")
+        writeBytes(dir.filePath("REFUSED.ASG"), GameBuilder(21000).pattern().bytes());
     else if (kind != "missing")
         writeBytes(path, GameBuilder(kind.toULong()).pattern().bytes());
 
@@ -270,7 +275,7 @@ void TestDocument::loadRefused()
     QVERIFY(bytesRead() - readBefore < 4096); // refused before any of it is read
     QCOMPARE(result.error, error);
     QCOMPARE(result.game.length(), std::size_t{0});
-    if (kind == "missing")
+    if (kind == "missing" || kind == "other case")
         QCOMPARE(result.systemError, ENOENT);
     if (kind == "folder")
         QCOMPARE(result.systemError, EISDIR);

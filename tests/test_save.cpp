@@ -914,10 +914,13 @@ void TestSave::interruptedThenSaved_data()
     QTest::addColumn<int>("dieOp");
     QTest::addColumn<int>("dieNth");
     QTest::addColumn<QStringList>("leftAfterDeath"); // besides the game: "new", "backup" temporaries, "game1.bak"
+    QTest::addColumn<QString>("dyingChose"); // the spelling the dying save was given, on a disk that ignores case
 
-    QTest::newRow("after writing the new copy") << int(Sync) << 1 << QStringList{"new"};
-    QTest::newRow("after writing both copies") << int(Rename) << 1 << QStringList{"new", "backup"};
-    QTest::newRow("before the last rename") << int(Rename) << 2 << QStringList{"new", "game1.bak"};
+    QTest::newRow("after writing the new copy") << int(Sync) << 1 << QStringList{"new"} << kGameName;
+    QTest::newRow("after writing both copies") << int(Rename) << 1 << QStringList{"new", "backup"} << kGameName;
+    QTest::newRow("before the last rename") << int(Rename) << 2 << QStringList{"new", "game1.bak"} << kGameName;
+    QTest::newRow("after writing both copies, the game chosen as GAME1.asg")
+        << int(Rename) << 1 << QStringList{"new", "backup"} << "GAME1.asg";
 }
 
 void TestSave::interruptedThenSaved()
@@ -925,6 +928,7 @@ void TestSave::interruptedThenSaved()
     QFETCH(int, dieOp);
     QFETCH(int, dieNth);
     QFETCH(QStringList, leftAfterDeath);
+    QFETCH(QString, dyingChose);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -948,9 +952,10 @@ void TestSave::interruptedThenSaved()
     const QStringList otherLeftovers = treeOf(dir.path()).filter(".pombrel-");
     QCOMPARE(otherLeftovers.size(), 1);
 
-    FailingOps dying;
+    CaseBlindDisk caseBlindDisk(true);
+    CaseBlindOps dying(caseBlindDisk);
     dying.dieAt(Op(dieOp), dieNth);
-    QVERIFY(!saveGame(loaded.game, loaded.loaded, local(gamePath), dying).saved);
+    QVERIFY(!saveGame(loaded.game, loaded.loaded, local(dir.filePath(dyingChose)), dying).saved);
     const QStringList left = treeOf(dir.path());
     QCOMPARE(left.filter(".pombrel-").size(), 1 + int(leftAfterDeath.contains("new")) + int(leftAfterDeath.contains("backup")));
     QCOMPARE(left.contains(kBackupName), leftAfterDeath.contains(kBackupName));

@@ -1,6 +1,7 @@
 #include "Load.h"
 
 #include "Layout.h"
+#include "Spelling.h"
 
 #include <cerrno>
 #include <cstring>
@@ -21,8 +22,11 @@ struct Fd {
 LoadResult loadGame(const std::string& path)
 {
     LoadResult result;
+    // By the spelling the folder lists, which the save writes through: some drivers of
+    // disks that ignore case keep what they read under each spelling apart, and the
+    // bytes of a spelling that nothing writes through can be old ones.
     // Non-blocking, so that a named pipe chosen by mistake is refused rather than waited on.
-    Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Fd file{::open(asListed(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         result.error = LoadError::CannotOpen;
         result.systemError = errno;

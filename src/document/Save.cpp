@@ -1,6 +1,7 @@
 #include "Save.h"
 
 #include "Layout.h"
+#include "Spelling.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <new>
@@ -17,20 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-std::string folderOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
@@ -129,17 +115,7 @@ int FileOps::duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 int FileOps::listFolder(const std::string& folder, std::vector<std::string>& names)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return -1;
-    names.clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    const int err = errno;
-    ::closedir(dir);
-    errno = err;
-    return err ? -1 : 0;
+    return ::listFolder(folder, names);
 }
 
 int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
@@ -202,8 +178,9 @@ const char kTemporaryTail[] = "XXXXXX";
 std::string temporaryStem(const std::string& path)
 {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
+    // Every spelling of a name alike, as a disk that ignores case may be given any.
     for (const unsigned char c : baseNameOf(path)) {
-        hash ^= c;
+        hash ^= foldCase(c);
         hash *= 1099511628211ull;
     }
     char hex[17];
@@ -224,36 +201,6 @@ const std::string kBackupHoldsLoaded = ", and its backup now holds the game as i
 
 // A disk that has no permission bits to set, or will not set them.
 bool cannotSetModeHere(int error) { return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP; }
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
-{
-    const auto fold = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](unsigned char x, unsigned char y) { return fold(x) == fold(y); });
-}
-
-// Which entry of a folder a name is, by the folder's listing: on a disk that ignores
-// case a file answers to every spelling of its name, and only the listing tells which
-// entry a spelling is.
-struct Entry {
-    enum { Listed, OtherCase, Unknown, Several } found;
-    std::string name; // as listed, where found is Listed or OtherCase
-};
-
-Entry entryIn(const std::vector<std::string>& listing, const std::string& name)
-{
-    if (std::find(listing.begin(), listing.end(), name) != listing.end())
-        return {Entry::Listed, name};
-    Entry entry{Entry::Unknown, {}};
-    for (const std::string& listed : listing) {
-        if (!equalIgnoringCase(listed, name))
-            continue;
-        if (entry.found == Entry::OtherCase)
-            return {Entry::Several, {}};
-        entry = {Entry::OtherCase, listed};
-    }
-    return entry;
-}
 
 // Runs the save's steps and remembers the temporary files it made, so that any
 // failure can take them away again.

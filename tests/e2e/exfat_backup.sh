@@ -3,8 +3,9 @@
 # spelling of a name its own inode: a game named GAME1.BAK, whose backup GAME1.bak
 # would be the game itself, is refused with a box and left untouched; so is GAME3.bak,
 # an earlier save's backup, chosen as GAME3.BAK; GAME2.ASG is saved, and its backup
-# takes the place of an older one spelled GAME2.BAK. The disk is still there after
-# every save.
+# takes the place of an older one spelled GAME2.BAK; GAME4.ASG, chosen as game4.asg, a
+# spelling the driver keeps old bytes for, is loaded and saved as it is on disk. The
+# disk is still there after every save.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@" exfat_backup
 
@@ -46,8 +47,28 @@ e2e_key ctrl+s
 e2e_answer_goodbye saved
 e2e_disk_alive "after the save of GAME2.ASG"
 
-files=$(cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%P\n' | sort | paste -sd ' ')
-[[ "$files" == "GAME1.BAK GAME2.ASG GAME2.bak GAME3.bak" ]] || e2e_fail "unexpected files in the game's folder: $files"
+# Read once as game4.asg, then written as the folder lists it: the driver keeps what
+# it read under each spelling apart, and game4.asg goes on giving the old bytes.
+later=$E2E_GAME_DIR/GAME4.ASG
+e2e_savegame make "$later" --length 21000 --name 0 Dave --middle 0 Da
+cat "$E2E_GAME_DIR/game4.asg" >/dev/null
+e2e_savegame make "$E2E_OUT/GAME4.current" --length 21000 --name 0 Erin --middle 0 Er
+cp "$E2E_OUT/GAME4.current" "$later"
+if cmp -s "$E2E_OUT/GAME4.current" "$E2E_GAME_DIR/game4.asg"; then
+  e2e_log "this driver gives the same bytes under every spelling: game4.asg is not read stale here"
+fi
+e2e_start_program
+e2e_open_game "$E2E_GAME_DIR/game4.asg" >/dev/null
+e2e_key ctrl+s
+e2e_answer_goodbye saved-game4
+e2e_disk_alive "after the save of game4.asg"
+cmp "$E2E_OUT/GAME4.current" "$E2E_GAME_DIR/game4.bak" || e2e_fail "game4.bak is not the game as it was on disk"
+e2e_savegame check "$E2E_OUT/GAME4.current" "$later" 20998=13 20999=10 ||
+  e2e_fail "GAME4.ASG is not the game as it was on disk with only its last two bytes made CR LF"
+
+files=$(cd "$E2E_GAME_DIR" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | paste -sd ' ')
+[[ "$files" == "GAME1.BAK GAME2.ASG GAME2.bak GAME3.bak GAME4.ASG game4.bak" ]] ||
+  e2e_fail "unexpected files in the game's folder: $files"
 cmp "$original" "$E2E_GAME_DIR/GAME2.bak" || e2e_fail "the backup differs from the loaded game"
 cmp "$E2E_OUT/GAME1.original" "$refused" || e2e_fail "GAME1.BAK changed"
 cmp "$E2E_OUT/GAME3.original" "$E2E_GAME_DIR/GAME3.bak" || e2e_fail "GAME3.bak changed"
