@@ -23,6 +23,10 @@ namespace {
 // How long to wait for the window manager's answer before the first show.
 constexpr int kFrameAnswerMs = 200;
 
+// A manager that left one request unanswered (fluxbox lists the request and
+// never answers) is not asked again: each wait would delay a window for nothing.
+bool managerSilent = false;
+
 QPoint centred(const QSize& screen, const QSize& outer)
 {
     return {(screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2};
@@ -130,7 +134,7 @@ QSize sizeOf(xcb_connection_t* c, xcb_window_t window)
 std::optional<Framing> framingBeforeShow(QWidget* window)
 {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (managerSilent || !x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::nullopt;
     xcb_connection_t* c = x11->connection();
     // The window is made only for such a manager: elsewhere it is placed, made
@@ -157,8 +161,10 @@ std::optional<Framing> framingBeforeShow(QWidget* window)
     waited.start();
     std::vector<std::uint32_t> frame;
     while ((frame = property(c, id, extents, XCB_ATOM_CARDINAL)).size() != 4) {
-        if (waited.elapsed() >= kFrameAnswerMs)
+        if (waited.elapsed() >= kFrameAnswerMs) {
+            managerSilent = true;
             return std::nullopt;
+        }
         QThread::msleep(2);
     }
     Framing framing{QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3])), sizeOf(c, id), {}};

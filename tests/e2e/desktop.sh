@@ -4,15 +4,22 @@
 # over the editor, the first Alt+H opens the Help menu, the instructions and about
 # windows open and close, the instructions come back where the player dragged them,
 # and closing the editor from its title bar asks the exit question; Cancel keeps
-# it, OK ends it with nothing written.
+# it, OK ends it with nothing written. E2E_DESKTOP_PERCENT scales the desktop
+# (Xft.dpi) and its screen, 100 % unless set; a scaled run is desktop_scaled.
 source "$(dirname "$0")/lib.sh"
-e2e_init "$@" desktop
+percent=${E2E_DESKTOP_PERCENT:-100}
+if ((percent == 100)); then e2e_init "$@" desktop; else e2e_init "$@" desktop_scaled; fi
+e2e_scale "$percent"
 
 game=$E2E_GAME_DIR/GAME1.ASG
 e2e_savegame make "$game" --name 0 Alice --middle 0 Al
 before=$(e2e_folder_state)
 
-e2e_start_x
+if ((percent == 100)); then
+  e2e_start_x
+else
+  e2e_start_x_dpi $((96 * percent / 100)) "$(e2e_scaled 1024)x$(e2e_scaled 768)"
+fi
 e2e_start_wm
 e2e_record_structure
 e2e_start_program
@@ -22,7 +29,8 @@ e2e_wait_centred "$splash"
 e2e_shot countdown
 
 # The dialog is centred by Qt over the editor as the editor stands when the dialog
-# opens: across, by their frames; down, a title bar higher at most.
+# opens: across, by their frames; down, a title bar higher at most. Within a pixel
+# of Qt's, which a scaled desktop makes larger than the screen's.
 dialog=$(e2e_wait_window '^Open$' 20)
 editor=$(e2e_editor 10)
 e2e_wait_focus "$dialog"
@@ -31,8 +39,10 @@ read -r dx dy dw dh < <(e2e_outer_geometry "$dialog")
 read -r _ _ title _ <<<"$(e2e_frame_extents "$editor")"
 across=$(((2 * dx + dw) - (2 * ex + ew)))
 down=$(((2 * ey + eh) - (2 * dy + dh)))
-((across >= -2 && across <= 2 && down >= -2 && down <= 2 * title + 2)) ||
+slack=$(e2e_scaled 2) # centres compared doubled
+((across >= -slack && across <= slack && down >= -slack && down <= 2 * title + slack)) ||
   e2e_fail "the file dialog ($dw x $dh at $dx,$dy) is not over the editor ($ew x $eh at $ex,$ey)"
+e2e_log "the file dialog's centre is $(awk -v a="$across" -v d="$down" 'BEGIN {printf "%.1f, %.1f", a / 2, -d / 2}') px off the editor's"
 e2e_shot open-dialog
 
 editor=$(e2e_open_game "$game")
@@ -54,17 +64,23 @@ e2e_look_and_close '^Pombrel! Help for Abomination$' Return instructions "$edito
 
 # Dragged by its title bar, closed with "&Close", shown again by Help: the
 # instructions come back where they were left, however often they were moved.
+# Where openbox first puts them depends on the title bar's height, which does not
+# grow with the scale; so they are dragged to places (at 100 %) clear of the
+# editor's and the screen's edges, where a drag would stick.
 help_title='^Pombrel! Help for Abomination$'
-for drags in "200 -100" "-150 50 40 -120"; do
+for places in "200 311" "50 361 90 241"; do
   e2e_key ctrl+h
   help=$(e2e_wait_window "$help_title" 10)
   e2e_wait_focus "$help"
-  set -- $drags
+  set -- $places
   while (($#)); do
     read -r x y _ < <(e2e_outer_geometry "$help")
-    e2e_drag_title "$help" "$1" "$2"
+    to_x=$(e2e_scaled "$1") to_y=$(e2e_scaled "$2")
+    e2e_drag_title "$help" $((to_x - x)) $((to_y - y))
     read -r left top _ < <(e2e_outer_geometry "$help")
-    ((left == x + $1 && top == y + $2)) || e2e_fail "the drag by $1,$2 took the instructions from $x,$y to $left,$top"
+    ((left == to_x && top == to_y)) ||
+      e2e_fail "the drag from $x,$y to $to_x,$to_y left the instructions at $left,$top"
+    e2e_log "the instructions dragged from $x,$y to $left,$top"
     shift 2
   done
   e2e_wait_focus "$help"

@@ -7,9 +7,20 @@
 set -euo pipefail
 
 E2E_TITLE='^Pombrel! for Abomination$'
-# The editor's client area, 6570 x 6630 twips; the menu bar sits above it.
-E2E_CLIENT_W=438
-E2E_CLIENT_H=442
+
+# Pixels at the desktop's scale of a length in pixels at 100 %, rounded down.
+e2e_scaled() { echo $(($1 * E2E_PERCENT / 100)); }
+
+# Sets the desktop's scale in percent, by which the clicks given in pixels or
+# twips at 100 % are scaled, and the editor's client area at it (6570 x 6630
+# twips; the menu bar sits above it).
+e2e_scale()
+{
+  E2E_PERCENT=$1
+  E2E_CLIENT_W=$(e2e_scaled 438)
+  E2E_CLIENT_H=$(e2e_scaled 442)
+}
+e2e_scale 100
 
 e2e_init()
 {
@@ -356,14 +367,14 @@ e2e_key()
   sleep 0.2
 }
 
-# Clicks at pixel (x, y) of the editor's client area, below the menu bar.
+# Clicks at pixel (x, y) at 100 % of the editor's client area, below the menu bar.
 e2e_click()
 {
   local id=$1 x=$2 y=$3 count=${4:-1}
   local X Y HEIGHT
   read -r X Y _ HEIGHT < <(e2e_client_geometry "$id")
   local menu=$((HEIGHT - E2E_CLIENT_H))
-  xdotool mousemove $((X + x)) $((Y + menu + y))
+  xdotool mousemove $((X + $(e2e_scaled "$x"))) $((Y + menu + $(e2e_scaled "$y")))
   xdotool click --repeat "$count" --delay 120 1
   sleep 0.2
 }

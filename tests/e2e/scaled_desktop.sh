@@ -14,28 +14,16 @@ e2e_savegame make "$game" --name 0 Alice --name 1 Bob --middle 0 Al --middle 1 B
 
 declare -A shot width height ink
 
-# Pixels at `percent` of a length in pixels at 100 %, rounded down.
-scaled() { echo $(($1 * percent / 100)); }
-
-# A click at pixel (x, y) at 100 % of the editor's client area below its menu bar.
-click_scaled()
-{
-  local id=$1 x=$2 y=$3 X Y H
-  read -r X Y _ H < <(e2e_client_geometry "$id")
-  xdotool mousemove $((X + $(scaled "$x"))) $((Y + H - E2E_CLIENT_H + $(scaled "$y"))) click 1
-  sleep 0.2
-}
-
 # The fraction of a list's bottom band, where a horizontal scroll bar would be,
 # that shows the list's own ground (#FFE0C0); the vertical bar's column is left out.
 list_ground()
 {
   local file=$1 menu=$2 left=$3 top=$4 w=$5 h=$6
   local x y bw bh
-  x=$(scaled $((left + 3)))
-  y=$((menu + $(scaled $((top + h - 11)))))
-  bw=$(scaled $((w - 26)))
-  bh=$(scaled 8)
+  x=$(e2e_scaled $((left + 3)))
+  y=$((menu + $(e2e_scaled $((top + h - 11)))))
+  bw=$(e2e_scaled $((w - 26)))
+  bh=$(e2e_scaled 8)
   convert "$file" -crop "${bw}x$bh+$x+$y" +repage -fuzz 8% -fill black +opaque '#FFE0C0' \
     -fill white -opaque '#FFE0C0' -format '%[fx:mean]' info:
 }
@@ -49,16 +37,13 @@ look_at()
   shot[$percent-$name]=$E2E_LAST_SHOT
   e2e_key "$key"
   e2e_wait_gone "$title"
-  # Label6, which does nothing on a click, gives the editor the focus back.
-  click_scaled "$editor" 124 416
-  e2e_wait_focus "$editor"
+  e2e_refocus "$editor"
 }
 
 run_at()
 {
   local percent=$1 splash editor file menu list
-  E2E_CLIENT_W=$(scaled 438)
-  E2E_CLIENT_H=$(scaled 442)
+  e2e_scale "$percent"
   e2e_start_x_dpi $((96 * percent / 100))
   e2e_start_program
 
@@ -74,7 +59,7 @@ run_at()
   read -r _ _ width[$percent] height[$percent] < <(e2e_client_geometry "$editor")
   menu=$((height[$percent] - E2E_CLIENT_H))
   # Labelmsg (8, 96, 417 x 17 at 100 %) two pixels in, clear of its border.
-  ink[$percent]=$(e2e_ink "$file" "$(scaled 10)" $((menu + $(scaled 98))) "$(scaled 413)" "$(scaled 13)")
+  ink[$percent]=$(e2e_ink "$file" "$(e2e_scaled 10)" $((menu + $(e2e_scaled 98))) "$(e2e_scaled 413)" "$(e2e_scaled 13)")
   e2e_log "$percent %: editor client ${width[$percent]}x${height[$percent]}, message line ink ${ink[$percent]}"
   for list in "lstChar 8 136 169 43" "lstWeapon 8 208 169 69" "lstEquip 8 304 169 69"; do
     read -r name left top w h <<<"$list"
