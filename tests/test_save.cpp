@@ -13,14 +13,14 @@
 #include <QtTest>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <fcntl.h>
+#include <functional>
+#include <grp.h>
 #include <map>
 #include <memory>
 #include <optional>
-#include <cerrno>
-#include <cstring>
-#include <functional>
-#include <grp.h>
 #include <pwd.h>
 #include <sys/wait.h>
 #include <sys/stat.h>

@@ -14,9 +14,10 @@ struct LoadResult {
     int systemError = 0;      // errno of a failed open or read
 };
 
-// Reads the whole file at `path`, by the spelling its folder lists, into an image. A file shorter than the smallest
-// loadable length is refused, as the editor reads counts up to that position, and
-// so is one larger than the largest or too large for the memory there is.
+// Reads the whole file at `path`, by the spelling its folder lists, into an image. A
+// file shorter than the smallest loadable length is refused, as the editor reads
+// counts up to that position, and so is one larger than the largest or too large for
+// the memory there is.
 LoadResult loadGame(const std::string& path);
 
 // A plain sentence naming the file and why it could not be loaded.
