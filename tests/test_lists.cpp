@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 struct Row {
@@ -65,6 +67,21 @@ struct ClickCounter {
     int count = 0;
 };
 
+// A fresh editor window and the scripted platform it asks.
+struct Window {
+    ScriptedPlatform platform;
+    Edit1 w{platform};
+};
+
+// The game the row tests load: the filler pattern, so that a count read one byte
+// off shows, with the first slot's name emptied.
+GameBuilder listGame()
+{
+    GameBuilder game;
+    game.pattern().name(0, "");
+    return game;
+}
+
 QList<QPushButton*> statAndItemButtons(const Edit1& w)
 {
     return statButtons(w) + weaponButtons(w) + equipButtons(w);
@@ -91,8 +108,9 @@ private slots:
     void clickHandlerRuns();
 
 private:
-    // Loads `game` into `w` through the file dialog.
-    void load(Edit1& w, ScriptedPlatform& platform, const GameBuilder& game);
+    // Loads `game` into a fresh window through the file dialog; null, with the
+    // test failed, if it does not load.
+    std::unique_ptr<Window> open(const GameBuilder& game);
 
     QTemporaryDir dir_;
     int files_ = 0;
@@ -105,14 +123,21 @@ void TestLists::initTestCase()
     fonts::install();
 }
 
-void TestLists::load(Edit1& w, ScriptedPlatform& platform, const GameBuilder& game)
+std::unique_ptr<Window> TestLists::open(const GameBuilder& game)
 {
     const QString path = dir_.filePath(QStringLiteral("GAME%1.ASG").arg(++files_));
     game.writeTo(path);
-    platform.answerOpen(path);
-    w.Form_Load();
-    QVERIFY(!platform.ended());
-    QCOMPARE(w.GameFile, path);
+    auto window = std::make_unique<Window>();
+    window->platform.answerOpen(path);
+    window->w.Form_Load();
+    // The checks sit in a lambda, so that a failed one returns from it alone.
+    [&] {
+        QVERIFY(!window->platform.ended());
+        QCOMPARE(window->w.GameFile, path);
+    }();
+    if (QTest::currentTestFailed())
+        return nullptr;
+    return window;
 }
 
 void TestLists::rowTextForExtremeCounts_data()
@@ -139,25 +164,20 @@ void TestLists::rowTextForExtremeCounts()
     QFETCH(int, count);
     QFETCH(QString, text);
     // Neighbouring bytes hold other values, so a count read one byte off shows.
-    GameBuilder game;
-    game.pattern().name(0, "").byte(std::size_t(offset), std::uint8_t(count));
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const auto window = open(listGame().byte(std::size_t(offset), std::uint8_t(count)));
+    if (!window)
         return;
+    Edit1& w = window->w;
     QCOMPARE((weapon ? w.lstWeapon : w.lstEquip)->item(row)->text(), text);
 }
 
 void TestLists::everyRowShowsItsCount()
 {
-    GameBuilder game;
-    game.pattern().name(0, "");
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const GameBuilder game = listGame();
+    const auto window = open(game);
+    if (!window)
         return;
+    Edit1& w = window->w;
     const auto expected = [&](const Row* table, int n) {
         QStringList texts;
         for (int i = 0; i < n; ++i)
@@ -170,13 +190,10 @@ void TestLists::everyRowShowsItsCount()
 
 void TestLists::sharedCountByte()
 {
-    GameBuilder game;
-    game.pattern().name(0, "").byte(20174, 77);
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const auto window = open(listGame().byte(20174, 77));
+    if (!window)
         return;
+    Edit1& w = window->w;
     QCOMPARE(w.lstWeapon->item(55)->text(), QString("AutoCannon Ammo -  77"));
     QCOMPARE(w.lstEquip->item(0)->text(), QString("Stun Grenade -  77"));
 
@@ -197,13 +214,10 @@ void TestLists::sharedCountByte()
 
 void TestLists::refreshTwiceKeepsOneSetOfRows()
 {
-    GameBuilder game;
-    game.pattern().name(0, "");
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const auto window = open(listGame());
+    if (!window)
         return;
+    Edit1& w = window->w;
     const QStringList weapons = rows(w.lstWeapon);
     const QStringList equipment = rows(w.lstEquip);
     QTest::mouseClick(w.cmdRefresh, Qt::LeftButton);
@@ -234,11 +248,10 @@ void TestLists::refreshResetsSelectionState()
     GameBuilder game;
     game.name(0, "Alpha Team").stats(0, 30, 40, 50, 60).middleName(0, "12");
     game.weaponCount(2, 7).supplyCount(36, 9);
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const auto window = open(game);
+    if (!window)
         return;
+    Edit1& w = window->w;
     QVERIFY(activate(w));
 
     // Everything a refresh may touch is set first: a character, an increment,
@@ -372,11 +385,10 @@ void TestLists::clickHandlerRuns()
     QFETCH(int, selectedAfter);
     GameBuilder game;
     game.name(0, "Alpha").name(1, "Bravo");
-    ScriptedPlatform platform;
-    Edit1 w(platform);
-    load(w, platform, game);
-    if (QTest::currentTestFailed())
+    const auto window = open(game);
+    if (!window)
         return;
+    Edit1& w = window->w;
     QVERIFY(activate(w));
     auto* box = w.findChild<ClickList*>(list);
     QVERIFY(box);

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -103,10 +104,8 @@ class TestRules : public QObject {
 
 private slots:
     // Item tables
-    void weaponRows_data();
-    void weaponRows();
-    void equipRows_data();
-    void equipRows();
+    void itemRows_data();
+    void itemRows();
     void starredPrefixesAndShape();
     void rowPositionOutsideTable();
     void incrementSteps_data();
@@ -148,46 +147,38 @@ private slots:
 
 // ---------------------------------------------------------------- item tables
 
-void TestRules::weaponRows_data()
+// Every row of both item tables: its prefix and the position of its count.
+void TestRules::itemRows_data()
 {
+    QTest::addColumn<bool>("weapon");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("prefix");
     QTest::addColumn<int>("position");
-    for (int row = 0; row < 56; ++row)
-        QTest::addRow("%d %s", row, kWeaponRows[row].prefix)
-            << row << QString::fromLatin1(kWeaponRows[row].prefix) << kWeaponRows[row].position;
+    const auto addRows = [](bool weapon, const auto& rows) {
+        for (int row = 0; row < static_cast<int>(std::size(rows)); ++row)
+            QTest::addRow("%s %d %s", weapon ? "weapon" : "equipment", row, rows[row].prefix)
+                << weapon << row << QString::fromLatin1(rows[row].prefix) << rows[row].position;
+    };
+    addRows(true, kWeaponRows);
+    addRows(false, kEquipRows);
 }
 
-void TestRules::weaponRows()
+void TestRules::itemRows()
 {
+    QFETCH(bool, weapon);
     QFETCH(int, row);
     QFETCH(QString, prefix);
     QFETCH(int, position);
-    const ItemRow& item = WeaponItems[static_cast<std::size_t>(row)];
-    QCOMPARE(text(item.prefix), prefix);
-    QCOMPARE(item.position, static_cast<std::size_t>(position));
-    QCOMPARE(rowPosition(WeaponItems, row), static_cast<std::size_t>(position));
-}
-
-void TestRules::equipRows_data()
-{
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("prefix");
-    QTest::addColumn<int>("position");
-    for (int row = 0; row < 27; ++row)
-        QTest::addRow("%d %s", row, kEquipRows[row].prefix)
-            << row << QString::fromLatin1(kEquipRows[row].prefix) << kEquipRows[row].position;
-}
-
-void TestRules::equipRows()
-{
-    QFETCH(int, row);
-    QFETCH(QString, prefix);
-    QFETCH(int, position);
-    const ItemRow& item = EquipItems[static_cast<std::size_t>(row)];
-    QCOMPARE(text(item.prefix), prefix);
-    QCOMPARE(item.position, static_cast<std::size_t>(position));
-    QCOMPARE(rowPosition(EquipItems, row), static_cast<std::size_t>(position));
+    const auto check = [&](const auto& table) {
+        const ItemRow& item = table[static_cast<std::size_t>(row)];
+        QCOMPARE(text(item.prefix), prefix);
+        QCOMPARE(item.position, static_cast<std::size_t>(position));
+        QCOMPARE(rowPosition(table, row), static_cast<std::size_t>(position));
+    };
+    if (weapon)
+        check(WeaponItems);
+    else
+        check(EquipItems);
 }
 
 void TestRules::starredPrefixesAndShape()
