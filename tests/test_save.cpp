@@ -166,8 +166,19 @@ public:
     {
         return fails(LockFile) ? -1 : FileOps::lockFile(path);
     }
+    // Runs once, just before the folder is listed.
+    void actBeforeListing(const std::string& folder, std::function<void()> act)
+    {
+        listingActs_[folder] = std::move(act);
+    }
+
     int listFolder(const std::string& folder, std::vector<std::string>& names) override
     {
+        if (const auto at = listingActs_.find(folder); at != listingActs_.end()) {
+            const auto act = std::move(at->second);
+            listingActs_.erase(at);
+            act();
+        }
         return fails(ListFolder) ? -1 : FileOps::listFolder(folder, names);
     }
     int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
@@ -243,21 +254,24 @@ private:
 
     std::vector<Failure> failures_;
     std::vector<Act> acts_;
+    std::map<std::string, std::function<void()>> listingActs_;
     Failure death_{OpCount, 0, 0};
     bool dead_ = false;
     std::array<int, OpCount> calls_{};
 };
 
 // A disk that ignores case, as the FUSE drivers of exFAT and FAT show one: a name
-// that is not listed finds the entry that differs from it only in case, and a rename
-// onto such a name gives the entry that spelling. With an inode per spelling, each
-// spelling stats and locks as a file of its own, and the driver dies (exfat-fuse)
-// when a rename lands on an entry held open under another spelling.
+// that is not listed finds the entry that differs from it only in case, in every
+// folder on the way, and a rename onto such a name gives the entry that spelling.
+// With an inode per spelling, each spelling stats and locks as a file of its own, the
+// driver may keep old bytes for a spelling nothing wrote through, and it dies
+// (exfat-fuse) when a rename lands on an entry held open under another spelling.
 struct CaseBlindDisk {
     explicit CaseBlindDisk(bool perSpelling) : inodePerSpelling(perSpelling) {}
     bool inodePerSpelling;
     bool dead = false;
     std::map<int, std::string> held; // locks' descriptors, by the path each was opened as
+    std::map<std::string, std::vector<std::uint8_t>> cached; // what a spelling not listed still reads
 };
 
 class CaseBlindOps : public FailingOps {
@@ -266,18 +280,38 @@ public:
 
     int realPath(const std::string& path, std::string& resolved) override
     {
-        // As realpath does, keeps the spelling asked for.
-        if (FailingOps::realPath(path, resolved) == 0)
-            return 0;
-        const int error = errno;
-        if (error != ENOENT || !listed(path)) {
-            errno = error;
-            return -1;
+        // As realpath does on such a disk: follows links and keeps every spelling asked for.
+        QStringList todo = decoded(path).split('/');
+        if (!QDir::isAbsolutePath(decoded(path)))
+            todo = QDir::currentPath().split('/') + todo;
+        QString done;
+        for (int links = 0; !todo.isEmpty();) {
+            const QString name = todo.takeFirst();
+            if (name.isEmpty() || name == ".")
+                continue;
+            if (name == "..") {
+                done = done.section('/', 0, -2);
+                continue;
+            }
+            const QString next = done + "/" + name;
+            const auto entry = listed(local(next));
+            char target[4096];
+            const ssize_t length = entry ? ::readlink(entry->c_str(), target, sizeof target) : -1;
+            if (length < 0 || ++links > 40) {
+                done = next;
+                continue;
+            }
+            const QString text = QFile::decodeName(QByteArray(target, int(length)));
+            if (text.startsWith('/'))
+                done.clear();
+            todo = text.split('/') + todo;
         }
-        const QFileInfo wanted(decoded(path));
-        if (FailingOps::realPath(local(wanted.path()), resolved) != 0)
+        // The entry it finds is what fails, as asked or where it is missing.
+        std::string real;
+        const std::string kept = local(done.isEmpty() ? "/" : done);
+        if (FailingOps::realPath(listed(kept).value_or(kept), real) != 0)
             return -1;
-        resolved += "/" + local(wanted.fileName());
+        resolved = kept;
         return 0;
     }
     int lstat(const std::string& path, struct stat* info) override
@@ -303,6 +337,23 @@ public:
             disk_.held[fd] = path;
         return fd;
     }
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override
+    {
+        return FailingOps::listFolder(listed(folder).value_or(folder), names);
+    }
+    int createTemp(std::string& pathTemplate) override
+    {
+        const std::string asked = pathTemplate;
+        pathTemplate = inListedFolder(pathTemplate);
+        const int fd = FailingOps::createTemp(pathTemplate);
+        pathTemplate = local(QFileInfo(decoded(asked)).path() + "/" + QFileInfo(decoded(pathTemplate)).fileName());
+        return fd;
+    }
+    int unlink(const std::string& path) override { return FailingOps::unlink(listed(path).value_or(path)); }
+    int syncFolder(const std::string& folder) override
+    {
+        return FailingOps::syncFolder(listed(folder).value_or(folder));
+    }
     int close(int fd) override
     {
         disk_.held.erase(fd);
@@ -310,7 +361,13 @@ public:
     }
     int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
-        return FailingOps::readFile(listed(path).value_or(path), bytes, limit);
+        const auto entry = listed(path);
+        if (FailingOps::readFile(entry.value_or(path), bytes, limit) != 0)
+            return -1;
+        const auto old = disk_.cached.find(path);
+        if (disk_.inodePerSpelling && entry && *entry != path && old != disk_.cached.end())
+            bytes.assign(old->second.begin(), old->second.begin() + std::min(limit, old->second.size()));
+        return 0;
     }
     int rename(const std::string& from, const std::string& to) override
     {
@@ -326,25 +383,40 @@ public:
         }
         if (entry && *entry != to && FailingOps::unlink(*entry) != 0)
             return -1;
-        return FailingOps::rename(from, to);
+        return FailingOps::rename(listed(from).value_or(from), inListedFolder(to));
     }
 
 private:
     static QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-    // The entry a path finds: the name its folder lists exactly, else one that
-    // differs only in case.
+    // The entry a path finds: every name on it as its folder lists it exactly, else
+    // one that differs only in case.
     static std::optional<std::string> listed(const std::string& path)
     {
-        const QFileInfo wanted(decoded(path));
-        const QStringList names = QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-        if (names.contains(wanted.fileName()))
-            return path;
-        for (const QString& name : names) {
-            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-                return local(wanted.path() + "/" + name);
+        const QString wanted = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(decoded(path)));
+        QString found;
+        for (const QString& name : wanted.split('/', Qt::SkipEmptyParts)) {
+            const QStringList names =
+                QDir(found.isEmpty() ? "/" : found).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            QString match = names.contains(name) ? name : QString();
+            for (int i = 0; match.isEmpty() && i < names.size(); ++i) {
+                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                    match = names[i];
+            }
+            if (match.isEmpty())
+                return std::nullopt;
+            found += "/" + match;
         }
-        return std::nullopt;
+        const std::string onDisk = local(found.isEmpty() ? "/" : found);
+        return onDisk == local(wanted) ? path : onDisk;
+    }
+
+    // A new name, in the folder its path finds.
+    static std::string inListedFolder(const std::string& path)
+    {
+        const QFileInfo wanted(decoded(path));
+        const auto folder = listed(local(wanted.path()));
+        return folder ? *folder + "/" + local(wanted.fileName()) : path;
     }
 
     CaseBlindDisk& disk_;
@@ -680,56 +752,80 @@ void TestSave::onDisk()
     QCOMPARE(treeOf(root), after);
 }
 
-// Refused only where writing the backup would replace the game's own entry.
 // How a disk matches names.
 enum Disk { CaseSensitive, CaseBlind, CaseBlindInodePerSpelling };
 
+// Refused only where writing the backup would replace the game's own entry, or where
+// the folder lists several entries a name could be. The game may be chosen in another
+// spelling than its folder lists, and the folder's listing, not the spelling chosen,
+// tells which entry the game and its backup are.
 void TestSave::backupNameIsTheGame_data()
 {
     QTest::addColumn<QString>("gameName");
+    QTest::addColumn<QString>("chosen"); // the spelling the save is given; empty: as on disk
     QTest::addColumn<QString>("linkTarget"); // the game is a link to this file, if not empty
-    QTest::addColumn<QString>("beside"); // a file that lies beside the game, "=link" a hard link of it
+    QTest::addColumn<QStringList>("beside"); // files beside the game, "=link" a hard link of it
     QTest::addColumn<int>("disk");
     QTest::addColumn<int>("folder");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("backupAs"); // where the backup lands; empty: refused
+    QTest::addColumn<QString>("reason"); // the words of the refusal
 
-    QTest::newRow("named .bak") << "game1.bak" << "" << "" << int(CaseSensitive) << int(Listable) << true;
+    const QString replaces = "replace the game file itself";
+    const QString several = "several files in its folder";
+    const int blind = CaseBlind, perSpelling = CaseBlindInodePerSpelling, sensitive = CaseSensitive;
+    const int listable = Listable, unlisted = Unlisted;
+    QTest::newRow("named .bak") << "game1.bak" << "" << "" << QStringList{} << sensitive << listable << "" << replaces;
     QTest::newRow("named .BaK where case is ignored")
-        << "game1.BaK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+        << "game1.BaK" << "" << "" << QStringList{} << blind << listable << "" << replaces;
     QTest::newRow("named BAK without a dot where case is ignored")
-        << "game1BAK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+        << "game1BAK" << "" << "" << QStringList{} << blind << listable << "" << replaces;
     QTest::newRow("a link to the file the backup is named like")
-        << "game1.ASG" << "game1.bak" << "" << int(CaseSensitive) << int(Listable) << true;
+        << "game1.ASG" << "" << "game1.bak" << QStringList{} << sensitive << listable << "" << replaces;
     QTest::newRow("plain name where case is ignored")
-        << "game1.ASG" << "" << "" << int(CaseBlind) << int(Listable) << false;
+        << "game1.ASG" << "" << "" << QStringList{} << blind << listable << kBackupName << "";
     QTest::newRow("named .BAK where each spelling has its own inode")
-        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << true;
+        << "game1.BAK" << "" << "" << QStringList{} << perSpelling << listable << "" << replaces;
     QTest::newRow("named .BAK where each spelling has its own inode, folder not listed")
-        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Unlisted) << true;
+        << "game1.BAK" << "" << "" << QStringList{} << perSpelling << unlisted << "" << replaces;
     QTest::newRow("plain name where each spelling has its own inode")
-        << "game1.ASG" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
-    QTest::newRow("plain name beside a backup spelled .BAK where each spelling has its own inode")
-        << "game1.ASG" << "" << "game1.BAK" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
+        << "game1.ASG" << "" << "" << QStringList{} << perSpelling << listable << kBackupName << "";
+    QTest::newRow("plain name beside a backup spelled .BAK where each spelling has its own inode: kept so")
+        << "game1.ASG" << "" << "" << QStringList{"game1.BAK"} << perSpelling << listable << "game1.BAK" << "";
     QTest::newRow("backup name a hard link of the game, folder not listed")
-        << "game1.ASG" << "" << "=link" << int(CaseSensitive) << int(Unlisted) << false;
+        << "game1.ASG" << "" << "" << QStringList{"=link"} << sensitive << unlisted << kBackupName << "";
     // Without the listing a file of its own cannot be told from the game's entry spelled otherwise.
     QTest::newRow("named .BAK beside a file game1.bak, folder not listed")
-        << "game1.BAK" << "" << "game1.bak" << int(CaseSensitive) << int(Unlisted) << true;
+        << "game1.BAK" << "" << "" << QStringList{"game1.bak"} << sensitive << unlisted << "" << replaces;
+    QTest::newRow("named .BAK beside a file game1.bak where case counts")
+        << "game1.BAK" << "" << "" << QStringList{"game1.bak"} << sensitive << listable << kBackupName << "";
+    QTest::newRow("game1.asg beside GAME1.ASG where case counts")
+        << "game1.asg" << "" << "" << QStringList{"GAME1.ASG"} << sensitive << listable << kBackupName << "";
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << perSpelling << listable << "" << replaces;
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, one inode")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << blind << listable << "" << replaces;
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, folder not listed")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << perSpelling << unlisted << "" << replaces;
+    QTest::newRow("two listed names differ from the one chosen only in case")
+        << "GAME1.ASG" << "game1.asg" << "" << QStringList{"Game1.ASG"} << perSpelling << listable << "" << several;
+    QTest::newRow("two listed names differ from the backup's only in case")
+        << "game1.ASG" << "" << "" << QStringList{"GAME1.BAK", "Game1.Bak"} << blind << listable << "" << several;
 }
 
 void TestSave::backupNameIsTheGame()
 {
     QFETCH(QString, gameName);
+    QFETCH(QString, chosen);
     QFETCH(QString, linkTarget);
-    QFETCH(QString, beside);
+    QFETCH(QStringList, beside);
     QFETCH(int, disk);
     QFETCH(int, folder);
-    QFETCH(bool, refused);
+    QFETCH(QString, backupAs);
+    QFETCH(QString, reason);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(gameName);
-    const QString backupPath = dir.filePath(kBackupName);
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     if (linkTarget.isEmpty()) {
         writeBytes(gamePath, original);
@@ -737,10 +833,12 @@ void TestSave::backupNameIsTheGame()
         writeBytes(dir.filePath(linkTarget), original);
         QVERIFY(QFile::link(linkTarget, gamePath));
     }
-    if (beside == "=link")
-        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
-    else if (!beside.isEmpty())
-        writeBytes(dir.filePath(beside), bytesOf("an older backup"));
+    for (const QString& name : beside) {
+        if (name == "=link")
+            QCOMPARE(::link(local(gamePath).c_str(), local(dir.filePath(kBackupName)).c_str()), 0);
+        else
+            writeBytes(dir.filePath(name), bytesOf("an older backup"));
+    }
     const auto before = snapshot(dir.path());
 
     LoadResult loaded = loadFrom(gamePath);
@@ -751,54 +849,75 @@ void TestSave::backupNameIsTheGame()
     FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
     if (folder == Unlisted)
         ops.failAlways(ListFolder, EACCES);
-    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
+    const SaveResult result =
+        saveGame(loaded.game, loaded.loaded, local(dir.filePath(chosen.isEmpty() ? gameName : chosen)), ops);
 
-    QCOMPARE(result.saved, !refused);
-    if (refused) {
-        QVERIFY2(result.reason.find("backup") != std::string::npos, result.reason.c_str());
-        QVERIFY2(result.reason.find("replace the game file itself") != std::string::npos, result.reason.c_str());
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the save");
+    QCOMPARE(result.saved, !backupAs.isEmpty());
+    if (backupAs.isEmpty()) {
+        QVERIFY2(result.reason.find(reason.toStdString()) != std::string::npos, result.reason.c_str());
         QVERIFY(snapshot(dir.path()) == before);
-    } else {
-        QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
-        QCOMPARE(readBytes(backupPath), original);
-        QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
+        return;
     }
+    QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
+    QCOMPARE(readBytes(dir.filePath(backupAs)), original);
+    QVERIFY(inodeOf(dir.filePath(backupAs)) != inodeOf(gamePath));
+    QCOMPARE(treeOf(dir.path()).filter(".pombrel-"), QStringList{});
 }
 
-// On a disk that ignores case the player may choose the game in a spelling its folder
-// does not list; the folder's listing, not the spelling chosen, tells which entry the
-// game and its backup are. The first of `onDisk` holds the game, the others an older
-// backup. Saved: the folder holds exactly `game` (the edit) and `backup` (the loaded
-// bytes). Refused: nothing changed. Either way the disk is still there.
+// What another program does around a save on a disk that ignores case.
+enum Meanwhile {
+    Nothing,
+    NewerAfterLoad,       // the game writes newer bytes through the spelling listed after the load
+    RenamedBeforeListing  // another program renames the game to GAME1.ASG as the save lists its folder
+};
+
+// A game chosen by another spelling than the disk lists, of its name, its folder or
+// the file a link leads to, is read and written through the spelling listed: the
+// driver may keep old bytes for the other, and on a disk where case counts a name
+// listed otherwise is another file. The first of `onDisk` holds the game ("a -> b" a
+// link), the others older backups. Saved: the tree holds exactly `game` (the edit),
+// `backup` (the bytes on disk at the load) and the links. Refused: `backup` holds
+// the reason's words. Either way the disk is still there.
 void TestSave::chosenInOtherCase_data()
 {
     QTest::addColumn<QStringList>("onDisk");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<int>("disk");
     QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("cachedAs"); // a spelling for which the driver keeps bytes read before
+    QTest::addColumn<int>("meanwhile");
     QTest::addColumn<QString>("game"); // empty: refused
-    QTest::addColumn<QString>("backup"); // refused: the words of the reason
+    QTest::addColumn<QString>("backup");
 
     const int perSpelling = CaseBlindInodePerSpelling;
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK")
-        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Listable) << "" << "replace the game file itself";
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, one inode")
-        << QStringList{"game1.bak"} << "game1.BAK" << int(CaseBlind) << int(Listable) << ""
-        << "replace the game file itself";
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, folder not listed")
-        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Unlisted) << ""
-        << "replace the game file itself";
+    const int listable = Listable;
+    const int nothing = Nothing;
     QTest::newRow("listed GAME1.ASG, chosen as game1.asg: keeps its spelling")
-        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG" << "game1.bak";
-    QTest::newRow("listed GAME1.ASG beside an older GAME1.BAK, chosen as game1.asg")
-        << QStringList{"GAME1.ASG", "GAME1.BAK"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG"
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << listable << "" << nothing << "GAME1.ASG"
         << "game1.bak";
+    QTest::newRow("listed GAME1.ASG beside an older GAME1.BAK, chosen as game1.asg: both keep theirs")
+        << QStringList{"GAME1.ASG", "GAME1.BAK"} << "game1.asg" << perSpelling << listable << "" << nothing
+        << "GAME1.ASG" << "GAME1.BAK";
     // Without the listing the spelling chosen is used throughout, for the lock as for the renames.
     QTest::newRow("listed GAME1.ASG, chosen as game1.asg, folder not listed")
-        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Unlisted) << "game1.asg" << "game1.bak";
-    QTest::newRow("two listed names differ from the one chosen only in case")
-        << QStringList{"GAME1.ASG", "Game1.ASG"} << "game1.asg" << perSpelling << int(Listable) << ""
-        << "several files in its folder";
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Unlisted) << "" << nothing << "game1.asg"
+        << "game1.bak";
+    QTest::newRow("the folder listed as SAVES, chosen as saves")
+        << QStringList{"SAVES/GAME1.ASG"} << "saves/GAME1.ASG" << perSpelling << listable << "saves/GAME1.ASG"
+        << nothing << "SAVES/GAME1.ASG" << "SAVES/GAME1.bak";
+    QTest::newRow("the folder listed as SAVES, chosen as saves, the game writes through SAVES after the load")
+        << QStringList{"SAVES/GAME1.ASG"} << "saves/GAME1.ASG" << perSpelling << listable << "saves/GAME1.ASG"
+        << int(NewerAfterLoad) << "" << "changed on disk after it was loaded";
+    QTest::newRow("a link to game1.asg, the folder lists GAME1.ASG")
+        << QStringList{"GAME1.ASG", "link.ASG -> game1.asg"} << "link.ASG" << perSpelling << listable << "game1.asg"
+        << nothing << "GAME1.ASG" << "link.bak";
+    QTest::newRow("Ä1.ASG listed, chosen as ä1.asg")
+        << QStringList{"Ä1.ASG"} << "ä1.asg" << perSpelling << listable << "ä1.asg" << nothing << "Ä1.ASG"
+        << "ä1.bak";
+    QTest::newRow("renamed to GAME1.ASG as its folder is listed, where case counts")
+        << QStringList{"game1.asg"} << "game1.asg" << int(CaseSensitive) << listable << "" << int(RenamedBeforeListing)
+        << "" << "changed on disk after it was loaded";
 }
 
 void TestSave::chosenInOtherCase()
@@ -807,32 +926,71 @@ void TestSave::chosenInOtherCase()
     QFETCH(QString, chosen);
     QFETCH(int, disk);
     QFETCH(int, folder);
+    QFETCH(QString, cachedAs);
+    QFETCH(int, meanwhile);
     QFETCH(QString, game);
     QFETCH(QString, backup);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
-    for (const QString& name : onDisk)
-        writeBytes(dir.filePath(name), name == onDisk.first() ? original : bytesOf("an older backup"));
-    const auto before = snapshot(dir.path());
+    const std::vector<std::uint8_t> older = GameBuilder(21000).pattern().bytes();
+    std::vector<std::uint8_t> original = older, newer = older;
+    original[100] ^= 1;
+    newer[100] ^= 2;
+    QStringList links;
+    for (const QString& entry : onDisk) {
+        const QString name = entry.section(" -> ", 0, 0);
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path()));
+        if (entry.contains(" -> ")) {
+            QVERIFY(QFile::link(entry.section(" -> ", 1), dir.filePath(name)));
+            links << entry;
+        } else {
+            writeBytes(dir.filePath(name), entry == onDisk.first() ? original : bytesOf("an older backup"));
+        }
+    }
 
-    LoadResult loaded = loadFrom(dir.filePath(onDisk.first()));
-    loaded.game.set(37, 90);
     CaseBlindDisk caseBlindDisk(disk == CaseBlindInodePerSpelling);
-    CaseBlindOps ops(caseBlindDisk);
+    CaseBlindOps caseBlindOps(caseBlindDisk);
+    FailingOps plainOps;
+    FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
+    // Bytes read through that spelling once: at the load where the game writes later,
+    // else long before.
+    if (!cachedAs.isEmpty())
+        caseBlindDisk.cached[local(dir.filePath(cachedAs))] = meanwhile == NewerAfterLoad ? original : older;
+    LoadResult loaded = loadGame(local(dir.filePath(chosen)), ops);
+    QCOMPARE(loaded.error, LoadError::None);
+    QVERIFY(loaded.loaded == original);
+    loaded.game.set(37, 90);
+    // The load opens the file itself, which this stand-in for the disk cannot do
+    // without the listing: only the save is kept from it.
     if (folder == Unlisted)
         ops.failAlways(ListFolder, EACCES);
+    if (meanwhile == NewerAfterLoad)
+        writeBytes(dir.filePath(onDisk.first()), newer);
+    if (meanwhile == RenamedBeforeListing) {
+        ops.actBeforeListing(local(dir.path()), [&] {
+            QVERIFY(QFile::rename(dir.filePath(onDisk.first()), dir.filePath("GAME1.ASG")));
+        });
+    }
+    const auto before = snapshot(dir.path());
     const SaveResult result = saveGame(loaded.game, loaded.loaded, local(dir.filePath(chosen)), ops);
 
     QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the save");
     QCOMPARE(result.saved, !game.isEmpty());
     if (game.isEmpty()) {
         QVERIFY2(result.reason.find(backup.toStdString()) != std::string::npos, result.reason.c_str());
-        QVERIFY(snapshot(dir.path()) == before);
+        if (meanwhile == RenamedBeforeListing)
+            QCOMPARE(treeOf(dir.path()), QStringList{"GAME1.ASG"});
+        else
+            QVERIFY(snapshot(dir.path()) == before);
         return;
     }
-    QStringList after{game, backup};
+    QStringList after = QStringList{game, backup} + links;
+    for (const QString& path : QStringList{game, backup}) {
+        if (path.contains('/'))
+            after << path.section('/', 0, 0) + "/";
+    }
+    after.removeDuplicates();
     after.sort();
     QCOMPARE(treeOf(dir.path()), after);
     QCOMPARE(readBytes(dir.filePath(game))[36], std::uint8_t{90});

@@ -1,6 +1,7 @@
 #include "Save.h"
 
 #include "Layout.h"
+#include "Paths.h"
 #include "Spelling.h"
 
 #include <algorithm>
@@ -9,8 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
-#include <map>
 #include <new>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -115,7 +116,17 @@ int FileOps::duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
 
 int FileOps::listFolder(const std::string& folder, std::vector<std::string>& names)
 {
-    return ::listFolder(folder, names);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return -1;
+    names.clear();
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir))
+        names.emplace_back(entry->d_name);
+    const int err = errno;
+    ::closedir(dir);
+    errno = err;
+    return err ? -1 : 0;
 }
 
 int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
@@ -179,9 +190,14 @@ std::string temporaryStem(const std::string& path)
 {
     std::uint64_t hash = 14695981039346656037ull; // FNV-1a
     // Every spelling of a name alike, as a disk that ignores case may be given any.
-    for (const unsigned char c : baseNameOf(path)) {
-        hash ^= foldCase(c);
-        hash *= 1099511628211ull;
+    for (const char32_t c : foldedCase(baseNameOf(path))) {
+        // Byte by byte, low first, so that ASCII names keep the stems they always had.
+        for (char32_t rest = c;; rest >>= 8) {
+            hash ^= rest & 0xFF;
+            hash *= 1099511628211ull;
+            if (rest < 0x100)
+                break;
+        }
     }
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
@@ -203,10 +219,10 @@ const std::string kBackupHoldsLoaded = ", and its backup now holds the game as i
 bool cannotSetModeHere(int error) { return error == ENOSYS || error == EPERM || error == ENOTSUP || error == EOPNOTSUPP; }
 
 // Runs the save's steps and remembers the temporary files it made, so that any
-// failure can take them away again.
+// failure can take them away again. A step that refuses says why in the result.
 class Saver {
 public:
-    Saver(FileOps& ops, const std::string& gamePath) : ops_(ops), gamePath_(gamePath) {}
+    Saver(FileOps& ops, const std::string& gamePath) : ops_(ops), gamePath_(gamePath), listings_(ops) {}
 
     ~Saver()
     {
@@ -222,66 +238,14 @@ public:
     SaveResult run(const GameData& game, const std::vector<std::uint8_t>& loaded)
     {
         result_.backupPath = backupPathFor(gamePath_);
-        const std::string& backup = result_.backupPath;
-
-        // The file at the end of any symbolic links takes the new bytes; the links stay.
-        std::string target;
-        if (ops_.realPath(gamePath_, target) != 0)
-            return notAsLoaded(errno, "");
-        // By the spelling the folder lists, so that every save of the game locks one
-        // file and nothing holds it open under another spelling while a rename lands,
-        // which some drivers do not survive.
-        if (const std::vector<std::string>* listing = listingOf(folderOf(target))) {
-            const Entry entry = entryIn(*listing, baseNameOf(target));
-            if (entry.found == Entry::Several)
-                return refuseSeveral();
-            if (entry.found == Entry::OtherCase)
-                target = folderOf(target) + "/" + entry.name;
-        }
-        lock_ = ops_.lockFile(target);
-        if (lock_ < 0 && errno == EWOULDBLOCK)
-            return refuse("another save of the game is under way", 0, kGameAsItWas);
-
-        struct stat gameInfo {};
-        if (ops_.lstat(target, &gameInfo) != 0)
-            return notAsLoaded(errno, "");
-        Verdict backupIsGame = backupIsEntryOf(backup, gamePath_);
-        if (backupIsGame == No)
-            backupIsGame = backupIsEntryOf(backup, target);
-        if (backupIsGame == Unclear)
-            return refuseSeveral();
-        if (backupIsGame == Yes)
-            return refuse("its backup, " + backup + ", would replace the game file itself", 0,
-                          kGameAsItWas + ", so give it a name that does not end in \"bak\" and load it again");
-
-        // Whatever wrote the game since it was loaded must not be overwritten unseen.
-        if (!holdsLoaded(target, loaded))
-            return notAsLoaded(errno, "");
-
-        removeLeftovers(target);
-        removeLeftovers(backup);
-
-        std::string newGame;
-        if (!writeTemporary(target, savedBytes(game), gameInfo, newGame))
-            return refuse("a new copy of it could not be written", errno, kGameAsItWas);
-        std::string newBackup;
-        if (!writeTemporary(backup, loaded, gameInfo, newBackup))
-            return refuse("its backup could not be written", errno, kGameAsItWas);
-        if (ops_.rename(newBackup, backup) != 0)
-            return refuse("its backup could not be given its name", errno, kGameAsItWas);
-        forget(newBackup);
-        // The backup's name is on disk before the game's old bytes leave it.
-        ops_.syncFolder(folderOf(backup));
-
-        // Once more, as late as can be: writing and flushing took long enough for
-        // another program, or the game itself, to write the file meanwhile.
-        if (!holdsLoaded(target, loaded))
-            return notAsLoaded(errno, kBackupHoldsLoaded);
-        if (ops_.rename(newGame, target) != 0)
-            return refuse("the new copy could not take the game's place", errno, kGameAsItWas + kBackupHoldsLoaded);
-        forget(newGame);
-        // The rename has happened; a folder that cannot be flushed does not undo it.
-        ops_.syncFolder(folderOf(target));
+        if (!findGame() || !lockGame() || !findBackup() || !backupIsNotTheGame() || !gameHolds(loaded, ""))
+            return result_;
+        removeLeftovers(target_);
+        removeLeftovers(backup_);
+        std::string newGame, newBackup;
+        if (!writeNewFiles(game, loaded, newGame, newBackup) || !placeBackup(newBackup)
+            || !gameHolds(loaded, kBackupHoldsLoaded) || !placeGame(newGame))
+            return result_;
         result_.saved = true;
         return result_;
     }
@@ -294,29 +258,122 @@ public:
     }
 
 private:
-    enum Verdict { No, Yes, Unclear };
-
     // A temporary file, and the descriptor that keeps it locked until it has its name.
     struct Temporary {
         std::string path;
         int lock;
     };
 
-    SaveResult refuse(const std::string& why, int error, const std::string& after)
+    // The file at the end of any symbolic links takes the new bytes; the links stay.
+    // It is worked on by the spelling the disk lists, its folders' too: some drivers
+    // keep what they read under each spelling apart, and do not survive a rename onto
+    // a file held open under another spelling.
+    bool findGame()
     {
-        result_.reason = sentence(why, error, after);
-        return result_;
+        const Resolved game = resolvePath(listings_, gamePath_);
+        if (game.outcome == Resolved::Failed)
+            return notAsLoaded(game.error, "");
+        if (game.outcome != Resolved::Found)
+            return refuseSeveral(game.outcome);
+        target_ = game.path;
+        return true;
     }
 
-    SaveResult refuseSeveral()
+    // One lock for every save of the game, whatever spelling each was given.
+    bool lockGame()
     {
+        lock_ = ops_.lockFile(target_);
+        if (lock_ < 0 && errno == EWOULDBLOCK)
+            return refuse("another save of the game is under way", 0, kGameAsItWas);
+        if (ops_.lstat(target_, &gameInfo_) != 0)
+            return notAsLoaded(errno, "");
+        return true;
+    }
+
+    // The backup lies beside the name chosen, not where links lead, by the spelling
+    // its folder lists where it lists one.
+    bool findBackup()
+    {
+        const Resolved folder = resolvePath(listings_, folderOf(gamePath_));
+        if (folder.outcome == Resolved::Failed) {
+            chosen_ = gamePath_;
+            backup_ = result_.backupPath;
+            return true;
+        }
+        if (folder.outcome != Resolved::Found)
+            return refuseSeveral(folder.outcome);
+        const Resolved chosen = spellIn(listings_, folder.path, baseNameOf(gamePath_));
+        const Resolved backup = spellIn(listings_, folder.path, baseNameOf(result_.backupPath));
+        if (chosen.outcome != Resolved::Found)
+            return refuseSeveral(chosen.outcome);
+        if (backup.outcome != Resolved::Found)
+            return refuseSeveral(backup.outcome);
+        chosen_ = chosen.path;
+        backup_ = backup.path;
+        return true;
+    }
+
+    bool backupIsNotTheGame()
+    {
+        if (backupReplaces(chosen_) || backupReplaces(target_))
+            return refuse("its backup, " + result_.backupPath + ", would replace the game file itself", 0,
+                          kGameAsItWas + ", so give it a name that does not end in \"bak\" and load it again");
+        return true;
+    }
+
+    // Whatever wrote the game since it was loaded must not be overwritten unseen.
+    bool gameHolds(const std::vector<std::uint8_t>& loaded, const std::string& backupNote)
+    {
+        return holdsLoaded(target_, loaded) || notAsLoaded(errno, backupNote);
+    }
+
+    bool writeNewFiles(const GameData& game, const std::vector<std::uint8_t>& loaded, std::string& newGame,
+                       std::string& newBackup)
+    {
+        if (!writeTemporary(target_, savedBytes(game), newGame))
+            return refuse("a new copy of it could not be written", errno, kGameAsItWas);
+        if (!writeTemporary(backup_, loaded, newBackup))
+            return refuse("its backup could not be written", errno, kGameAsItWas);
+        return true;
+    }
+
+    bool placeBackup(const std::string& newBackup)
+    {
+        if (ops_.rename(newBackup, backup_) != 0)
+            return refuse("its backup could not be given its name", errno, kGameAsItWas);
+        forget(newBackup);
+        // The backup's name is on disk before the game's old bytes leave it.
+        ops_.syncFolder(folderOf(backup_));
+        return true;
+    }
+
+    bool placeGame(const std::string& newGame)
+    {
+        if (ops_.rename(newGame, target_) != 0)
+            return refuse("the new copy could not take the game's place", errno, kGameAsItWas + kBackupHoldsLoaded);
+        forget(newGame);
+        // The rename has happened; a folder that cannot be flushed does not undo it.
+        ops_.syncFolder(folderOf(target_));
+        return true;
+    }
+
+    bool refuse(const std::string& why, int error, const std::string& after)
+    {
+        result_.reason = sentence(why, error, after);
+        return false;
+    }
+
+    bool refuseSeveral(decltype(Resolved::outcome) outcome)
+    {
+        if (outcome == Resolved::SeveralFolders)
+            return refuse("a folder on its way has several names in other letter case", 0, kGameAsItWas);
         return refuse("several files in its folder have its name, or its backup's, in other letter case", 0,
                       kGameAsItWas);
     }
 
     // The game file did not hold the loaded bytes (error 0), or could not be read to
     // tell; `backupNote` says what became of the backup by then.
-    SaveResult notAsLoaded(int error, const std::string& backupNote)
+    bool notAsLoaded(int error, const std::string& backupNote)
     {
         if (error == 0 || error == ENOENT)
             return refuse("the game file changed on disk after it was loaded", error,
@@ -335,47 +392,33 @@ private:
         return onDisk == loaded;
     }
 
-    // The folder's names, listed once a save; none where it cannot be listed.
-    const std::vector<std::string>* listingOf(const std::string& folder)
+    // Whether writing the backup would replace `entry`, a name of the game: the same
+    // name, or, on a disk that ignores case, another spelling of it. Both are spelled
+    // as their folder lists them where it lists them.
+    bool backupReplaces(const std::string& entry)
     {
-        auto [at, added] = listings_.try_emplace(folder);
-        if (added && ops_.listFolder(folder, at->second.names) == 0)
-            at->second.listed = true;
-        return at->second.listed ? &at->second.names : nullptr;
-    }
-
-    // Whether writing `backup` would replace the entry `game` names: the same name in
-    // the same folder, or, on a disk that ignores case, another spelling of it.
-    Verdict backupIsEntryOf(const std::string& backup, const std::string& game)
-    {
-        std::string backupFolder, gameFolder;
-        if (ops_.realPath(folderOf(backup), backupFolder) != 0 || ops_.realPath(folderOf(game), gameFolder) != 0
-            || backupFolder != gameFolder)
-            return No;
-        if (baseNameOf(backup) == baseNameOf(game))
-            return Yes;
+        if (folderOf(backup_) != folderOf(entry))
+            return false;
+        if (baseNameOf(backup_) == baseNameOf(entry))
+            return true;
         // A name that finds nothing is a new entry.
-        struct stat backupInfo {}, gameInfo {};
-        if (ops_.lstat(backup, &backupInfo) != 0)
-            return No;
-        const std::vector<std::string>* listing = listingOf(folderOf(backup));
-        if (listing) {
-            const Entry backupEntry = entryIn(*listing, baseNameOf(backup));
-            const Entry gameEntry = entryIn(*listing, baseNameOf(game));
-            if (backupEntry.found == Entry::Several || gameEntry.found == Entry::Several)
-                return Unclear;
-            if (backupEntry.found != Entry::Unknown && gameEntry.found != Entry::Unknown)
-                return backupEntry.name == gameEntry.name ? Yes : No;
-        }
-        // Where the listing does not tell, the spelling does, or one inode for both: a
-        // name not listed is another entry spelled otherwise. Some disks that ignore
-        // case give each spelling an inode of its own, and a name listed may be a hard
-        // link of the game, which the backup may replace.
-        if (equalIgnoringCase(baseNameOf(backup), baseNameOf(game)))
-            return Yes;
-        const bool sameFile = ops_.lstat(game, &gameInfo) == 0 && backupInfo.st_dev == gameInfo.st_dev
-            && backupInfo.st_ino == gameInfo.st_ino;
-        return listing && sameFile ? Yes : No;
+        struct stat backupInfo {}, entryInfo {};
+        if (ops_.lstat(backup_, &backupInfo) != 0)
+            return false;
+        // Two names listed are two entries, even where one is a hard link of the other.
+        const std::vector<std::string>* listing = listings_.of(folderOf(backup_));
+        const auto listed = [&](const std::string& path) {
+            return listing && std::ranges::find(*listing, baseNameOf(path)) != listing->end();
+        };
+        if (listed(backup_) && listed(entry))
+            return false;
+        // Where the listing does not tell, the spelling does, or one inode for both:
+        // some disks that ignore case give each spelling an inode of its own, and
+        // without a listing a hard link cannot be told from the entry itself.
+        if (equalIgnoringCase(baseNameOf(backup_), baseNameOf(entry)))
+            return true;
+        return listing && ops_.lstat(entry, &entryInfo) == 0 && backupInfo.st_dev == entryInfo.st_dev
+            && backupInfo.st_ino == entryInfo.st_ino;
     }
 
     // Temporary files that an interrupted save of the same name left behind: those
@@ -384,7 +427,7 @@ private:
     {
         const std::string stem = temporaryStem(path);
         const std::size_t length = stem.size() + std::strlen(kTemporaryTail);
-        const std::vector<std::string>* listing = listingOf(folderOf(path));
+        const std::vector<std::string>* listing = listings_.of(folderOf(path));
         if (!listing)
             return;
         for (const std::string& name : *listing) {
@@ -404,8 +447,7 @@ private:
     // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
     // owner and permissions, locked until it has its name. Where the owner cannot be
     // kept, neither are the set-user-ID and set-group-ID bits.
-    bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes,
-                        const struct stat& gameInfo, std::string& path)
+    bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes, std::string& path)
     {
         path = folderOf(finalPath) + "/" + temporaryStem(finalPath) + kTemporaryTail;
         const int fd = ops_.createTemp(path);
@@ -414,11 +456,11 @@ private:
         // The lock outlives the descriptor written through, whose close must be checked.
         temporaries_.push_back({path, ops_.duplicate(fd)});
 
-        if (ops_.chown(fd, gameInfo.st_uid, gameInfo.st_gid) != 0)
-            ops_.chown(fd, static_cast<uid_t>(-1), gameInfo.st_gid);
-        mode_t mode = gameInfo.st_mode & 07777;
+        if (ops_.chown(fd, gameInfo_.st_uid, gameInfo_.st_gid) != 0)
+            ops_.chown(fd, static_cast<uid_t>(-1), gameInfo_.st_gid);
+        mode_t mode = gameInfo_.st_mode & 07777;
         struct stat info {};
-        if (ops_.fstat(fd, &info) != 0 || info.st_uid != gameInfo.st_uid || info.st_gid != gameInfo.st_gid)
+        if (ops_.fstat(fd, &info) != 0 || info.st_uid != gameInfo_.st_uid || info.st_gid != gameInfo_.st_gid)
             mode &= ~mode_t{S_ISUID | S_ISGID};
 
         // A disk that cannot take the mode leaves the temporary as private as mkstemp
@@ -445,17 +487,15 @@ private:
         temporaries_.erase(at);
     }
 
-    struct Listing {
-        bool listed = false;
-        std::vector<std::string> names;
-    };
-
     FileOps& ops_;
     std::string gamePath_;
+    Listings listings_;
     SaveResult result_;
+    // The game and its backup as the disk lists them, and the game's name as chosen.
+    std::string target_, backup_, chosen_;
+    struct stat gameInfo_ {};
     int lock_ = -1;
     std::vector<Temporary> temporaries_;
-    std::map<std::string, Listing> listings_;
 };
 
 } // namespace
