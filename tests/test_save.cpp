@@ -3,6 +3,7 @@
 
 #include "document/Load.h"
 #include "document/Save.h"
+#include "document/Spelling.h"
 #include "support/GameBuilder.h"
 
 #include <QDir>
@@ -448,6 +449,8 @@ class TestSave : public QObject {
 private slots:
     void backupPath_data();
     void backupPath();
+    void namesAlike_data();
+    void namesAlike();
     void tail_data();
     void tail();
     void tailOfTinyImage();
@@ -497,6 +500,67 @@ void TestSave::backupPath()
     QFETCH(QString, game);
     QFETCH(QString, backup);
     QCOMPARE(QString::fromUtf8(backupPathFor(game.toStdString())), backup);
+}
+
+// Which names a disk that ignores case takes for one, and which listed entry a name
+// is: `listed` is the folder's listing, `entry` what entryIn finds there ("" none,
+// "several").
+void TestSave::namesAlike_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("alike");
+    QTest::addColumn<QByteArrayList>("listed");
+    QTest::addColumn<QByteArray>("entry");
+
+    QTest::newRow("ASCII") << QByteArray("game1.asg") << QByteArray("GAME1.ASG") << true
+                           << QByteArrayList{"x", "GAME1.ASG"} << QByteArray("GAME1.ASG");
+    QTest::newRow("a prefix") << QByteArray("GAME1.AS") << QByteArray("game1.asg") << false
+                              << QByteArrayList{"game1.asg"} << QByteArray();
+    QTest::newRow("longer") << QByteArray("game1.asgx") << QByteArray("GAME1.ASG") << false
+                            << QByteArrayList{"GAME1.ASG"} << QByteArray();
+    QTest::newRow("listed exactly beside another spelling")
+        << QByteArray("game1.asg") << QByteArray("GAME1.ASG") << true << QByteArrayList{"GAME1.ASG", "game1.asg"}
+        << QByteArray("game1.asg");
+    QTest::newRow("two other spellings") << QByteArray("game1.asg") << QByteArray("Game1.asg") << true
+                                         << QByteArrayList{"GAME1.ASG", "Game1.asg"} << QByteArray("several");
+    QTest::newRow("Latin letters beyond ASCII")
+        << QByteArray("ä1.asg") << QByteArray("Ä1.ASG") << true << QByteArrayList{"Ä1.ASG"} << QByteArray("Ä1.ASG");
+    QTest::newRow("Cyrillic") << QByteArray("сохран") << QByteArray("СОХРАН") << true << QByteArrayList{"СОХРАН"}
+                              << QByteArray("СОХРАН");
+    QTest::newRow("final sigma") << QByteArray("ς") << QByteArray("σ") << true << QByteArrayList{"Σ"}
+                                 << QByteArray("Σ");
+    QTest::newRow("an accent is not case") << QByteArray("é") << QByteArray("E") << false << QByteArrayList{"E"}
+                                           << QByteArray();
+    // Bytes of another encoding compare as themselves: Latin-1 Ä and ä.
+    QTest::newRow("not UTF-8") << QByteArray("\xC4") << QByteArray("\xE4") << false << QByteArrayList{"\xE4"}
+                               << QByteArray();
+    QTest::newRow("not UTF-8, same bytes") << QByteArray("a\xC4") << QByteArray("A\xC4") << true
+                                           << QByteArrayList{"A\xC4"} << QByteArray("A\xC4");
+}
+
+void TestSave::namesAlike()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, alike);
+    QFETCH(QByteArrayList, listed);
+    QFETCH(QByteArray, entry);
+
+    QCOMPARE(equalIgnoringCase(a.toStdString(), b.toStdString()), alike);
+    QCOMPARE(equalIgnoringCase(b.toStdString(), a.toStdString()), alike);
+    std::vector<std::string> listing;
+    for (const QByteArray& name : listed)
+        listing.push_back(name.toStdString());
+    const Entry found = entryIn(listing, a.toStdString());
+    if (entry == "several") {
+        QCOMPARE(found.found, Entry::Several);
+    } else if (entry.isEmpty()) {
+        QCOMPARE(found.found, Entry::NotListed);
+    } else {
+        QCOMPARE(found.found, entry == a ? Entry::Listed : Entry::OtherCase);
+        QCOMPARE(QByteArray::fromStdString(found.name), entry);
+    }
 }
 
 // crOffset/lfOffset: where CR and LF land (-1: nowhere); every other byte is the image's.
@@ -1218,16 +1282,21 @@ void TestSave::racingSaves_data()
 {
     QTest::addColumn<int>("folder");
     QTest::addColumn<int>("disk");
+    QTest::addColumn<QString>("game");
     QTest::addColumn<QString>("secondChose"); // the spelling the second save was given
     QTest::addColumn<int>("atRename"); // the first save's rename before which the second runs
 
-    QTest::newRow("folder that can be listed") << int(Listable) << int(CaseSensitive) << kGameName << 1;
-    QTest::newRow("folder that cannot be listed") << int(Unlisted) << int(CaseSensitive) << kGameName << 1;
+    QTest::newRow("folder that can be listed") << int(Listable) << int(CaseSensitive) << kGameName << kGameName << 1;
+    QTest::newRow("folder that cannot be listed")
+        << int(Unlisted) << int(CaseSensitive) << kGameName << kGameName << 1;
     QTest::newRow("folder -wx, backup name a hard link of the game")
-        << int(WriteSearchOnly) << int(CaseSensitive) << kGameName << 1;
-    QTest::newRow("just before the first's last rename") << int(Listable) << int(CaseSensitive) << kGameName << 2;
+        << int(WriteSearchOnly) << int(CaseSensitive) << kGameName << kGameName << 1;
+    QTest::newRow("just before the first's last rename")
+        << int(Listable) << int(CaseSensitive) << kGameName << kGameName << 2;
     QTest::newRow("the game chosen as GAME1.asg where each spelling has its own inode")
-        << int(Listable) << int(CaseBlindInodePerSpelling) << "GAME1.asg" << 1;
+        << int(Listable) << int(CaseBlindInodePerSpelling) << kGameName << "GAME1.asg" << 1;
+    QTest::newRow("Ä1.ASG chosen as ä1.asg where each spelling has its own inode")
+        << int(Listable) << int(CaseBlindInodePerSpelling) << "Ä1.ASG" << "ä1.asg" << 1;
 }
 
 // A second save of the same game while one is under way, as from a second copy of
@@ -1236,6 +1305,7 @@ void TestSave::racingSaves()
 {
     QFETCH(int, folder);
     QFETCH(int, disk);
+    QFETCH(QString, game);
     QFETCH(QString, secondChose);
     QFETCH(int, atRename);
     if (folder == WriteSearchOnly && !canActAsNobody())
@@ -1243,7 +1313,8 @@ void TestSave::racingSaves()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString gamePath = dir.filePath(kGameName);
+    const QString gamePath = dir.filePath(game);
+    const QString backupPath = QFile::decodeName(QByteArray::fromStdString(backupPathFor(local(gamePath))));
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     writeBytes(gamePath, original);
     LoadResult first = loadFrom(gamePath);
@@ -1251,7 +1322,7 @@ void TestSave::racingSaves()
     first.game.set(37, 90);
     second.game.set(37, 91);
     if (folder == WriteSearchOnly) {
-        QCOMPARE(::link(local(gamePath).c_str(), local(dir.filePath(kBackupName)).c_str()), 0);
+        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
         QVERIFY(giveToNobody(dir.path(), gamePath));
     }
 
@@ -1287,16 +1358,16 @@ void TestSave::racingSaves()
 
     QCOMPARE(outcome, 1 | 4);
     QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
-    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
-    QVERIFY(inodeOf(dir.filePath(kBackupName)) != inodeOf(gamePath));
-    QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+    QCOMPARE(readBytes(backupPath), original);
+    QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
+    QCOMPARE(treeOf(dir.path()), (QStringList{game, QFileInfo(backupPath).fileName()}));
     SaveResult secondResult;
 
     // Once the first has saved, the second finds a game that is no longer the one it loaded.
     secondResult = save(second, gamePath);
     QVERIFY(!secondResult.saved);
     QVERIFY2(secondResult.reason.find("changed on disk") != std::string::npos, secondResult.reason.c_str());
-    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+    QCOMPARE(readBytes(backupPath), original);
 }
 
 // Two games whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"),
@@ -1351,9 +1422,10 @@ void TestSave::failureAtEachStep_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, or the "loaded" bytes
 
-    // The calls of a save: realPath of the game; listFolder of its folder (once, for the
-    // game's spelling and the leftovers); lockFile of the game; lstat of the game;
-    // realPath of the folders; readFile of the game to check it; createTemp (locked),
+    // The calls of a save: realPath of the game; listFolder of every folder on its way
+    // (once each, for the spelling, the backup and the leftovers); lockFile of the game;
+    // lstat of the game; realPath of the folder chosen; readFile of the game to check it;
+    // createTemp (locked),
     // duplicate (the lock's descriptor), chown, fstat, chmod, write, sync, close of the
     // new game, then of the backup; rename of the backup, close of its lock; syncFolder;
     // readFile of the game to check it again; rename of the new game, close of its lock;
@@ -1363,7 +1435,7 @@ void TestSave::failureAtEachStep_data()
     QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";
     QTest::newRow("lstat of the game") << int(Lstat) << 1 << EIO << false << "kept";
     QTest::newRow("readFile of the game") << int(ReadFile) << 1 << EIO << false << "kept";
-    QTest::newRow("listFolder of the game's folder") << int(ListFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("listFolder of every folder") << int(ListFolder) << 0 << EIO << true << "loaded";
     QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << ENOSPC << false << "kept";
     QTest::newRow("duplicate of the new game's descriptor") << int(Duplicate) << 1 << EMFILE << true << "loaded";
     QTest::newRow("chown of the new game") << int(Chown) << 1 << EPERM << true << "loaded";
