@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <map>
 #include <new>
@@ -379,7 +380,7 @@ private:
     }
 
     // Temporary files that an interrupted save of the same name left behind: those
-    // that match the name's pattern and no running save keeps locked.
+    // that match the name's pattern and that no running save can still be using.
     void removeLeftovers(const std::string& path)
     {
         const std::string stem = temporaryStem(path);
@@ -393,12 +394,29 @@ private:
                                 [](unsigned char c) { return std::isalnum(c); }))
                 continue;
             const std::string leftover = folderOf(path) + "/" + name;
-            const int lock = ops_.lockFile(leftover);
-            if (lock < 0)
+            if (!changedLongAgo(leftover))
                 continue;
-            ops_.close(lock);
+            // A lock that cannot be had for another reason, as on a disk without locks,
+            // leaves the age to tell.
+            const int lock = ops_.lockFile(leftover);
+            if (lock < 0 && errno == EWOULDBLOCK)
+                continue;
+            if (lock >= 0)
+                ops_.close(lock);
             ops_.unlink(leftover);
         }
+    }
+
+    // Whether a temporary was last changed over a minute ago: a running save makes and
+    // writes its own within that, and holds it unlocked between making and locking it,
+    // and wherever locks fail. A time in the future, as from a clock that runs ahead,
+    // counts as recent.
+    bool changedLongAgo(const std::string& path)
+    {
+        struct stat info {};
+        if (ops_.lstat(path, &info) != 0)
+            return false;
+        return std::time(nullptr) - info.st_mtime >= 60;
     }
 
     // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
