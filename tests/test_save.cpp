@@ -166,6 +166,8 @@ public:
     void actAt(Op op, int nth, std::function<void()> act) { acts_.push_back({op, nth, std::move(act)}); }
     // Runs inside the nth createTemp, between making the file and locking it.
     void actBeforeLock(int nth, std::function<void()> act) { beforeLock_[nth] = std::move(act); }
+    // Runs just after the nth rename has succeeded, before the save's next call.
+    void actAfterRename(int nth, std::function<void()> act) { afterRename_[nth] = std::move(act); }
 
     int realPath(const std::string& path, std::string& resolved) override
     {
@@ -222,13 +224,22 @@ public:
     }
     int rename(const std::string& from, const std::string& to) override
     {
-        return fails(Rename) ? -1 : FileOps::rename(from, to);
+        if (fails(Rename) || FileOps::rename(from, to) != 0)
+            return -1;
+        renamed(from, to);
+        if (const auto act = afterRename_.find(calls_[Rename]); act != afterRename_.end())
+            act->second();
+        return 0;
     }
     int unlink(const std::string& path) override { return fails(Unlink) ? -1 : FileOps::unlink(path); }
     int syncFolder(const std::string& folder) override
     {
         return fails(SyncFolder) ? -1 : FileOps::syncFolder(folder);
     }
+
+protected:
+    // What a fake disk learns of a rename as it happens.
+    virtual void renamed(const std::string& /*from*/, const std::string& /*to*/) {}
 
 private:
     struct Failure {
@@ -267,7 +278,7 @@ private:
 
     std::vector<Failure> failures_;
     std::vector<Act> acts_;
-    std::map<int, std::function<void()>> beforeLock_;
+    std::map<int, std::function<void()>> beforeLock_, afterRename_;
     Failure death_{OpCount, 0, 0};
     bool dead_ = false;
     std::array<int, OpCount> calls_{};
@@ -282,7 +293,7 @@ struct CaseBlindDisk {
     explicit CaseBlindDisk(bool perSpelling) : inodePerSpelling(perSpelling) {}
     bool inodePerSpelling;
     bool dead = false;
-    std::map<int, std::string> held; // locks' descriptors, by the path each was opened as
+    std::map<int, std::string> held; // open descriptors of locks and temporaries, by the path each is held under
 };
 
 class CaseBlindOps : public FailingOps {
@@ -328,6 +339,20 @@ public:
             disk_.held[fd] = path;
         return fd;
     }
+    int createTemp(std::string& pathTemplate) override
+    {
+        const int fd = FailingOps::createTemp(pathTemplate);
+        if (fd >= 0)
+            disk_.held[fd] = pathTemplate;
+        return fd;
+    }
+    int duplicate(int fd) override
+    {
+        const int copy = FailingOps::duplicate(fd);
+        if (copy >= 0 && disk_.held.contains(fd))
+            disk_.held[copy] = disk_.held[fd];
+        return copy;
+    }
     int close(int fd) override
     {
         disk_.held.erase(fd);
@@ -352,6 +377,16 @@ public:
         if (entry && *entry != to && FailingOps::unlink(*entry) != 0)
             return -1;
         return FailingOps::rename(from, to);
+    }
+
+protected:
+    // A file held open is held under the name it was renamed to.
+    void renamed(const std::string& from, const std::string& to) override
+    {
+        for (auto& [fd, path] : disk_.held) {
+            if (path == from)
+                path = to;
+        }
     }
 
 private:
@@ -1212,16 +1247,18 @@ void TestSave::racingSaves()
 // Two games that share the names of their temporary files, saved at the same moment:
 // whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"), or whose names
 // differ only in case on a disk that respects it. Neither takes the other's temporary
-// file for a leftover.
+// file for a leftover, and the disk survives.
 enum Moment {
-    BeforeCall, // the second save runs just before the first's nth call of `op`
-    BeforeLock, // ... inside the first's nth createTemp, before the new file is locked
+    BeforeCall,  // the second save runs just before the first's nth call of `op`
+    BeforeLock,  // ... inside the first's nth createTemp, before the new file is locked
+    AfterRename, // ... just after the first's nth rename
 };
 
 void TestSave::sharedBackupName_data()
 {
     QTest::addColumn<QString>("firstName");
     QTest::addColumn<QString>("secondName");
+    QTest::addColumn<int>("disk");
     QTest::addColumn<int>("moment");
     QTest::addColumn<int>("op");
     QTest::addColumn<int>("nth");
@@ -1231,21 +1268,25 @@ void TestSave::sharedBackupName_data()
 
     // The later rename wins a shared name.
     QTest::newRow("while the first writes its backup")
-        << "A.ASG" << "A.XYZ" << int(BeforeCall) << int(Write) << 2 << "A.bak" << "";
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(BeforeCall) << int(Write) << 2 << "A.bak" << "";
     QTest::newRow("before the first's backup takes its name")
-        << "A.ASG" << "A.XYZ" << int(BeforeCall) << int(Rename) << 1 << "A.bak" << "";
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(BeforeCall) << int(Rename) << 1 << "A.bak" << "";
     QTest::newRow("between making and locking the first's backup")
-        << "A.ASG" << "A.XYZ" << int(BeforeLock) << 0 << 2 << "A.bak" << "";
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(BeforeLock) << 0 << 2 << "A.bak" << "";
     QTest::newRow("GAME.ASG and game.asg, between making and locking the first's new copy")
-        << "GAME.ASG" << "game.asg" << int(BeforeLock) << 0 << 1 << "GAME.bak" << "game.bak";
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(BeforeLock) << 0 << 1 << "GAME.bak" << "game.bak";
     QTest::newRow("GAME.ASG and game.asg, between making and locking the first's backup")
-        << "GAME.ASG" << "game.asg" << int(BeforeLock) << 0 << 2 << "GAME.bak" << "game.bak";
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(BeforeLock) << 0 << 2 << "GAME.bak" << "game.bak";
+    // exfat-fuse dies on a rename onto an entry held open under another spelling.
+    QTest::newRow("A.ASG and a.xyz where each spelling has its own inode, just after the first's backup has its name")
+        << "A.ASG" << "a.xyz" << int(CaseBlindInodePerSpelling) << int(AfterRename) << 0 << 1 << "" << "a.bak";
 }
 
 void TestSave::sharedBackupName()
 {
     QFETCH(QString, firstName);
     QFETCH(QString, secondName);
+    QFETCH(int, disk);
     QFETCH(int, moment);
     QFETCH(int, op);
     QFETCH(int, nth);
@@ -1266,15 +1307,26 @@ void TestSave::sharedBackupName()
     first.game.set(37, 90);
     second.game.set(37, 91);
 
-    FailingOps firstOps;
+    CaseBlindDisk caseBlindDisk(true);
+    const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
+        if (disk == CaseBlindInodePerSpelling)
+            return std::make_unique<CaseBlindOps>(caseBlindDisk);
+        return std::make_unique<FailingOps>();
+    };
+    const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
     SaveResult secondResult;
-    const auto secondSave = [&] { secondResult = save(second, secondPath); };
+    const auto secondSave = [&] {
+        secondResult = saveGame(second.game, second.loaded, local(secondPath), *secondOps);
+    };
     if (moment == BeforeCall)
-        firstOps.actAt(Op(op), nth, secondSave);
+        firstOps->actAt(Op(op), nth, secondSave);
+    else if (moment == BeforeLock)
+        firstOps->actBeforeLock(nth, secondSave);
     else
-        firstOps.actBeforeLock(nth, secondSave);
-    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), firstOps);
+        firstOps->actAfterRename(nth, secondSave);
+    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), *firstOps);
 
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the saves");
     QVERIFY2(secondResult.saved, secondResult.reason.c_str());
     QVERIFY2(firstResult.saved, firstResult.reason.c_str());
     QCOMPARE(readBytes(firstPath)[36], std::uint8_t{90});
@@ -1305,9 +1357,9 @@ void TestSave::failureAtEachStep_data()
     // game's spelling and the leftovers); lockFile of the game; lstat of the game;
     // realPath of the folders; readFile of the game to check it; createTemp (locked),
     // duplicate (the lock's descriptor), chown, fstat, chmod, write, sync, close of the
-    // new game, then of the backup; rename of the backup, close of its lock; syncFolder;
-    // readFile of the game to check it again; rename of the new game, close of its lock;
-    // syncFolder; close of the game's lock.
+    // new game, then of the backup; close of the backup's lock, rename of the backup;
+    // syncFolder; readFile of the game to check it again; close of the new game's lock,
+    // rename of the new game; syncFolder; close of the game's lock.
     QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
     QTest::newRow("lock: another save holds it") << int(LockFile) << 1 << EWOULDBLOCK << false << "kept";
     QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";

@@ -268,6 +268,7 @@ public:
         std::string newBackup;
         if (!writeTemporary(backup, loaded, gameInfo, newBackup))
             return refuse("its backup could not be written", errno, kGameAsItWas);
+        letGo(newBackup);
         if (ops_.rename(newBackup, backup) != 0)
             return refuse("its backup could not be given its name", errno, kGameAsItWas);
         forget(newBackup);
@@ -278,6 +279,7 @@ public:
         // another program, or the game itself, to write the file meanwhile.
         if (!holdsLoaded(target, loaded))
             return notAsLoaded(errno, kBackupHoldsLoaded);
+        letGo(newGame);
         if (ops_.rename(newGame, target) != 0)
             return refuse("the new copy could not take the game's place", errno, kGameAsItWas + kBackupHoldsLoaded);
         forget(newGame);
@@ -297,7 +299,8 @@ public:
 private:
     enum Verdict { No, Yes, Unclear };
 
-    // A temporary file, and the descriptor that keeps it locked until it has its name.
+    // A temporary file, and the descriptor that keeps it locked until just before it
+    // takes its name.
     struct Temporary {
         std::string path;
         int lock;
@@ -409,8 +412,8 @@ private:
 
     // Whether a temporary was last changed over a minute ago: a running save makes and
     // writes its own within that, and holds it unlocked between making and locking it,
-    // and wherever locks fail. A time in the future, as from a clock that runs ahead,
-    // counts as recent.
+    // just before renaming it, and wherever locks fail. A time in the future, as from
+    // a clock that runs ahead, counts as recent.
     bool changedLongAgo(const std::string& path)
     {
         struct stat info {};
@@ -420,8 +423,8 @@ private:
     }
 
     // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
-    // owner and permissions, locked until it has its name. Where the owner cannot be
-    // kept, neither are the set-user-ID and set-group-ID bits.
+    // owner and permissions, locked until just before it takes its name. Where the
+    // owner cannot be kept, neither are the set-user-ID and set-group-ID bits.
     bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes,
                         const struct stat& gameInfo, std::string& path)
     {
@@ -455,12 +458,20 @@ private:
             ops_.close(temporary.lock);
     }
 
+    // Before a temporary takes its final name: nothing may hold it open then under
+    // another spelling of that name, which some drivers do not survive. Its age keeps
+    // other saves off it meanwhile.
+    void letGo(const std::string& path)
+    {
+        Temporary& temporary = *std::ranges::find(temporaries_, path, &Temporary::path);
+        release(temporary);
+        temporary.lock = -1;
+    }
+
     // The temporary has its final name: it is no longer this save's to take away.
     void forget(const std::string& path)
     {
-        const auto at = std::ranges::find(temporaries_, path, &Temporary::path);
-        release(*at);
-        temporaries_.erase(at);
+        temporaries_.erase(std::ranges::find(temporaries_, path, &Temporary::path));
     }
 
     struct Listing {
