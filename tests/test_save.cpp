@@ -744,6 +744,15 @@ void TestSave::onDisk()
 // How a disk matches names.
 enum Disk { CaseSensitive, CaseBlind, CaseBlindInodePerSpelling };
 
+// File operations on a disk that respects case, or on `caseBlindDisk`, which saves
+// racing on it share.
+std::unique_ptr<FailingOps> opsOn(int disk, CaseBlindDisk& caseBlindDisk)
+{
+    if (disk == CaseSensitive)
+        return std::make_unique<FailingOps>();
+    return std::make_unique<CaseBlindOps>(caseBlindDisk);
+}
+
 void TestSave::backupNameIsTheGame_data()
 {
     QTest::addColumn<QString>("gameName");
@@ -1204,12 +1213,7 @@ void TestSave::racingSaves()
     // another save is under way; bit 3: the disk's driver died.
     const auto race = [&] {
         CaseBlindDisk caseBlindDisk(true);
-        const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
-            if (disk == CaseBlindInodePerSpelling)
-                return std::make_unique<CaseBlindOps>(caseBlindDisk);
-            return std::make_unique<FailingOps>();
-        };
-        const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
+        const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
         if (folder == Unlisted) {
             for (FailingOps* ops : {firstOps.get(), secondOps.get()}) {
                 ops->failAlways(ListFolder, EACCES);
@@ -1308,12 +1312,7 @@ void TestSave::sharedBackupName()
     second.game.set(37, 91);
 
     CaseBlindDisk caseBlindDisk(true);
-    const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
-        if (disk == CaseBlindInodePerSpelling)
-            return std::make_unique<CaseBlindOps>(caseBlindDisk);
-        return std::make_unique<FailingOps>();
-    };
-    const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
+    const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
     SaveResult secondResult;
     const auto secondSave = [&] {
         secondResult = saveGame(second.game, second.loaded, local(secondPath), *secondOps);
