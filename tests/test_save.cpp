@@ -16,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +48,14 @@ struct stat lstatOf(const QString& path)
     if (::lstat(local(path).c_str(), &info) != 0)
         info = {};
     return info;
+}
+
+// Sets when the file last changed to `seconds` ago.
+bool changedAgo(const QString& path, int seconds)
+{
+    const timeval when{std::time(nullptr) - seconds, 0};
+    const timeval times[2] = {when, when};
+    return ::lutimes(local(path).c_str(), times) == 0;
 }
 
 mode_t modeOf(const QString& path) { return lstatOf(path).st_mode & 07777; }
@@ -154,6 +165,10 @@ public:
     // Runs just before the nth call of an operation, to let another program act in
     // the middle of a save.
     void actAt(Op op, int nth, std::function<void()> act) { acts_.push_back({op, nth, std::move(act)}); }
+    // Runs inside the nth createTemp, between making the file and locking it.
+    void actBeforeLock(int nth, std::function<void()> act) { beforeLock_[nth] = std::move(act); }
+    // Runs just after the nth rename has succeeded, before the save's next call.
+    void actAfterRename(int nth, std::function<void()> act) { afterRename_[nth] = std::move(act); }
 
     int realPath(const std::string& path, std::string& resolved) override
     {
@@ -188,7 +203,18 @@ public:
     }
     int createTemp(std::string& pathTemplate) override
     {
-        return fails(CreateTemp) ? -1 : FileOps::createTemp(pathTemplate);
+        if (fails(CreateTemp))
+            return -1;
+        const auto act = beforeLock_.find(calls_[CreateTemp]);
+        if (act == beforeLock_.end())
+            return FileOps::createTemp(pathTemplate);
+        // FileOps::createTemp's two steps, with the act between them.
+        const int fd = ::mkstemp(pathTemplate.data());
+        if (fd >= 0) {
+            act->second();
+            ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        return fd;
     }
     int duplicate(int fd) override { return fails(Duplicate) ? -1 : FileOps::duplicate(fd); }
     int chown(int fd, uid_t owner, gid_t group) override
@@ -210,13 +236,22 @@ public:
     }
     int rename(const std::string& from, const std::string& to) override
     {
-        return fails(Rename) ? -1 : FileOps::rename(from, to);
+        if (fails(Rename) || FileOps::rename(from, to) != 0)
+            return -1;
+        renamed(from, to);
+        if (const auto act = afterRename_.find(calls_[Rename]); act != afterRename_.end())
+            act->second();
+        return 0;
     }
     int unlink(const std::string& path) override { return fails(Unlink) ? -1 : FileOps::unlink(path); }
     int syncFolder(const std::string& folder) override
     {
         return fails(SyncFolder) ? -1 : FileOps::syncFolder(folder);
     }
+
+protected:
+    // What a fake disk learns of a rename as it happens.
+    virtual void renamed(const std::string& /*from*/, const std::string& /*to*/) {}
 
 private:
     struct Failure {
@@ -256,6 +291,7 @@ private:
     std::vector<Failure> failures_;
     std::vector<Act> acts_;
     std::map<std::string, std::function<void()>> listingActs_;
+    std::map<int, std::function<void()>> beforeLock_, afterRename_;
     Failure death_{OpCount, 0, 0};
     bool dead_ = false;
     std::array<int, OpCount> calls_{};
@@ -271,7 +307,7 @@ struct CaseBlindDisk {
     explicit CaseBlindDisk(bool perSpelling) : inodePerSpelling(perSpelling) {}
     bool inodePerSpelling;
     bool dead = false;
-    std::map<int, std::string> held; // locks' descriptors, by the path each was opened as
+    std::map<int, std::string> held; // open descriptors of locks and temporaries, by the path each is held under
     std::map<std::string, std::vector<std::uint8_t>> cached; // what a spelling not listed still reads
 };
 
@@ -348,7 +384,16 @@ public:
         pathTemplate = inListedFolder(pathTemplate);
         const int fd = FailingOps::createTemp(pathTemplate);
         pathTemplate = local(QFileInfo(decoded(asked)).path() + "/" + QFileInfo(decoded(pathTemplate)).fileName());
+        if (fd >= 0)
+            disk_.held[fd] = pathTemplate;
         return fd;
+    }
+    int duplicate(int fd) override
+    {
+        const int copy = FailingOps::duplicate(fd);
+        if (copy >= 0 && disk_.held.contains(fd))
+            disk_.held[copy] = disk_.held[fd];
+        return copy;
     }
     int unlink(const std::string& path) override { return FailingOps::unlink(listed(path).value_or(path)); }
     int syncFolder(const std::string& folder) override
@@ -385,6 +430,16 @@ public:
         if (entry && *entry != to && FailingOps::unlink(*entry) != 0)
             return -1;
         return FailingOps::rename(listed(from).value_or(from), inListedFolder(to));
+    }
+
+protected:
+    // A file held open is held under the name it was renamed to.
+    void renamed(const std::string& from, const std::string& to) override
+    {
+        for (auto& [fd, path] : disk_.held) {
+            if (path == from)
+                path = to;
+        }
     }
 
 private:
@@ -819,6 +874,15 @@ void TestSave::onDisk()
 // How a disk matches names.
 enum Disk { CaseSensitive, CaseBlind, CaseBlindInodePerSpelling };
 
+// File operations on a disk that respects case, or on `caseBlindDisk`, which saves
+// racing on it share.
+std::unique_ptr<FailingOps> opsOn(int disk, CaseBlindDisk& caseBlindDisk)
+{
+    if (disk == CaseSensitive)
+        return std::make_unique<FailingOps>();
+    return std::make_unique<CaseBlindOps>(caseBlindDisk);
+}
+
 // Refused only where writing the backup would replace the game's own entry, or where
 // the folder lists several entries a name could be. The game may be chosen in another
 // spelling than its folder lists, and the folder's listing, not the spelling chosen,
@@ -1130,19 +1194,41 @@ void TestSave::ownerAndMode()
 }
 
 // A save that dies midway leaves its temporary files; the next save of the same game
-// takes them away, and leaves every other file alone.
+// takes them away once they are a minute old, locks or not, and leaves every other
+// file alone.
 void TestSave::interruptedThenSaved_data()
 {
     QTest::addColumn<int>("dieOp");
     QTest::addColumn<int>("dieNth");
     QTest::addColumn<QStringList>("leftAfterDeath"); // besides the game: "new", "backup" temporaries, "game1.bak"
     QTest::addColumn<QString>("dyingChose"); // the spelling the dying save was given, on a disk that ignores case
+    QTest::addColumn<int>("lockError"); // every lock of the next save fails so; 0: locks work
+    QTest::addColumn<int>("age"); // seconds since the leftovers last changed, negative: in the future
+    QTest::addColumn<bool>("locked"); // by a save still running, as a slow one may
+    QTest::addColumn<bool>("removed");
 
-    QTest::newRow("after writing the new copy") << int(Sync) << 1 << QStringList{"new"} << kGameName;
-    QTest::newRow("after writing both copies") << int(Rename) << 1 << QStringList{"new", "backup"} << kGameName;
-    QTest::newRow("before the last rename") << int(Rename) << 2 << QStringList{"new", "game1.bak"} << kGameName;
+    const QStringList both{"new", "backup"};
+    QTest::newRow("after writing the new copy")
+        << int(Sync) << 1 << QStringList{"new"} << kGameName << 0 << 600 << false << true;
+    QTest::newRow("after writing both copies") << int(Rename) << 1 << both << kGameName << 0 << 600 << false << true;
+    QTest::newRow("before the last rename")
+        << int(Rename) << 2 << QStringList{"new", "game1.bak"} << kGameName << 0 << 600 << false << true;
     QTest::newRow("after writing both copies, the game chosen as GAME1.asg")
-        << int(Rename) << 1 << QStringList{"new", "backup"} << "GAME1.asg";
+        << int(Rename) << 1 << both << "GAME1.asg" << 0 << 600 << false << true;
+    QTest::newRow("after writing both copies, still locked")
+        << int(Rename) << 1 << both << kGameName << 0 << 600 << true << false;
+    // A disk without locks: none can be taken, and none keeps a leftover.
+    for (const auto& [error, name] : {std::pair{ENOLCK, "ENOLCK"}, {EOPNOTSUPP, "EOPNOTSUPP"}, {ENOSYS, "ENOSYS"},
+                                      {EINTR, "EINTR"}})
+        QTest::addRow("after writing both copies, no locks (%s)", name)
+            << int(Rename) << 1 << both << kGameName << error << 600 << false << true;
+    // Another save may be using them still, between making and locking them.
+    QTest::newRow("after writing both copies 30 s ago")
+        << int(Rename) << 1 << both << kGameName << 0 << 30 << false << false;
+    QTest::newRow("after writing both copies 30 s ago, no locks (ENOLCK)")
+        << int(Rename) << 1 << both << kGameName << ENOLCK << 30 << false << false;
+    QTest::newRow("after writing both copies, changed in the future")
+        << int(Rename) << 1 << both << kGameName << 0 << -600 << false << false;
 }
 
 void TestSave::interruptedThenSaved()
@@ -1151,6 +1237,10 @@ void TestSave::interruptedThenSaved()
     QFETCH(int, dieNth);
     QFETCH(QStringList, leftAfterDeath);
     QFETCH(QString, dyingChose);
+    QFETCH(int, lockError);
+    QFETCH(int, age);
+    QFETCH(bool, locked);
+    QFETCH(bool, removed);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -1184,15 +1274,21 @@ void TestSave::interruptedThenSaved()
     QCOMPARE(readBytes(gamePath), original);
     // Names that begin like this game's leftovers but end otherwise: of another length,
     // or with a character mkstemp never puts there.
-    QStringList lookalikes;
+    QStringList leftovers, lookalikes;
     for (const QString& name : left.filter(".pombrel-")) {
         if (otherLeftovers.contains(name))
             continue;
+        leftovers << name;
         const QString stem = name.chopped(6);
         lookalikes << stem + "abcde" << stem + "abcdefg" << stem + "abc.de" << stem + "abc-de";
     }
     for (const QString& name : lookalikes)
         writeBytes(dir.filePath(name), bytesOf("someone else's"));
+    // Only their names, not their age, keep the files that are not this game's leftovers.
+    for (const QString& name : otherLeftovers + lookalikes)
+        QVERIFY(changedAgo(dir.filePath(name), 600));
+    for (const QString& name : leftovers)
+        QVERIFY(changedAgo(dir.filePath(name), age));
 
     // A save refused at its first check leaves the leftovers too.
     std::vector<std::uint8_t> notOnDisk = loaded.loaded;
@@ -1201,9 +1297,20 @@ void TestSave::interruptedThenSaved()
     QVERIFY(!saveGame(loaded.game, notOnDisk, local(gamePath)).saved);
     QVERIFY(snapshot(dir.path()) == beforeRefused);
 
-    const SaveResult result = save(loaded, gamePath);
+    FailingOps ops;
+    if (lockError)
+        ops.failAlways(LockFile, lockError);
+    std::vector<std::unique_ptr<QFile>> stillRunning;
+    for (const QString& name : locked ? leftovers : QStringList{}) {
+        stillRunning.push_back(std::make_unique<QFile>(dir.filePath(name)));
+        QVERIFY(stillRunning.back()->open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(stillRunning.back()->handle(), LOCK_EX | LOCK_NB), 0);
+    }
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
     QVERIFY2(result.saved, result.reason.c_str());
     QStringList expected = others + otherLeftovers + lookalikes + QStringList{kGameName, kBackupName};
+    if (!removed)
+        expected += leftovers;
     expected.sort();
     QCOMPARE(treeOf(dir.path()), expected);
     QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
@@ -1330,12 +1437,7 @@ void TestSave::racingSaves()
     // another save is under way; bit 3: the disk's driver died.
     const auto race = [&] {
         CaseBlindDisk caseBlindDisk(true);
-        const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
-            if (disk == CaseBlindInodePerSpelling)
-                return std::make_unique<CaseBlindOps>(caseBlindDisk);
-            return std::make_unique<FailingOps>();
-        };
-        const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
+        const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
         if (folder == Unlisted) {
             for (FailingOps* ops : {firstOps.get(), secondOps.get()}) {
                 ops->failAlways(ListFolder, EACCES);
@@ -1370,25 +1472,71 @@ void TestSave::racingSaves()
     QCOMPARE(readBytes(backupPath), original);
 }
 
-// Two games whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"),
-// saved at the same moment: neither takes the other's temporary file for a leftover.
+// Two games that share the names of their temporary files, saved at the same moment:
+// whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"), or whose names
+// differ only in case on a disk that respects it. Neither takes the other's temporary
+// file for a leftover, and the disk survives.
+enum Moment {
+    BeforeCall,  // the second save runs just before the first's nth call of `op`
+    BeforeLock,  // ... inside the first's nth createTemp, before the new file is locked
+    AfterRename, // ... just after the first's nth rename
+};
+
 void TestSave::sharedBackupName_data()
 {
-    QTest::addColumn<int>("atOp");
-    QTest::addColumn<int>("atNth");
-    QTest::newRow("while the first writes its backup") << int(Write) << 2;
-    QTest::newRow("before the first's backup takes its name") << int(Rename) << 1;
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<int>("secondFolder"); // as the second save finds its folder
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("nth");
+    // The names that hold each game as it was loaded; empty where the other's took it.
+    QTest::addColumn<QString>("firstBackup");
+    QTest::addColumn<QString>("secondBackup");
+
+    // The later rename wins a shared name.
+    QTest::newRow("while the first writes its backup")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable)
+        << int(BeforeCall) << int(Write) << 2 << "A.bak" << "";
+    QTest::newRow("before the first's backup takes its name")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable)
+        << int(BeforeCall) << int(Rename) << 1 << "A.bak" << "";
+    QTest::newRow("between making and locking the first's backup")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable) << int(BeforeLock) << 0 << 2 << "A.bak" << "";
+    QTest::newRow("GAME.ASG and game.asg, between making and locking the first's new copy")
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(Listable)
+        << int(BeforeLock) << 0 << 1 << "GAME.bak" << "game.bak";
+    QTest::newRow("GAME.ASG and game.asg, between making and locking the first's backup")
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(Listable)
+        << int(BeforeLock) << 0 << 2 << "GAME.bak" << "game.bak";
+    // exfat-fuse dies on a rename onto an entry held open under another spelling.
+    // The second finds the backup's entry listed as A.bak, or, where it cannot list its
+    // folder, renames onto a.bak.
+    QTest::newRow("A.ASG and a.xyz where each spelling has its own inode, just after the first's backup has its name")
+        << "A.ASG" << "a.xyz" << int(CaseBlindInodePerSpelling) << int(Listable) << int(AfterRename) << 0 << 1 << ""
+        << "A.bak";
+    QTest::newRow("A.ASG and a.xyz as before, the second's folder not listed")
+        << "A.ASG" << "a.xyz" << int(CaseBlindInodePerSpelling) << int(Unlisted) << int(AfterRename) << 0 << 1 << ""
+        << "a.bak";
 }
 
 void TestSave::sharedBackupName()
 {
-    QFETCH(int, atOp);
-    QFETCH(int, atNth);
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    QFETCH(int, disk);
+    QFETCH(int, secondFolder);
+    QFETCH(int, moment);
+    QFETCH(int, op);
+    QFETCH(int, nth);
+    QFETCH(QString, firstBackup);
+    QFETCH(QString, secondBackup);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString firstPath = dir.filePath("A.ASG");
-    const QString secondPath = dir.filePath("A.XYZ");
+    const QString firstPath = dir.filePath(firstName);
+    const QString secondPath = dir.filePath(secondName);
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     std::vector<std::uint8_t> other = original;
     other[100] ^= 1;
@@ -1399,18 +1547,38 @@ void TestSave::sharedBackupName()
     first.game.set(37, 90);
     second.game.set(37, 91);
 
-    FailingOps firstOps;
+    CaseBlindDisk caseBlindDisk(true);
+    const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
+    if (secondFolder == Unlisted)
+        secondOps->failAlways(ListFolder, EACCES);
     SaveResult secondResult;
-    firstOps.actAt(Op(atOp), atNth, [&] { secondResult = save(second, secondPath); });
-    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), firstOps);
+    const auto secondSave = [&] {
+        secondResult = saveGame(second.game, second.loaded, local(secondPath), *secondOps);
+    };
+    if (moment == BeforeCall)
+        firstOps->actAt(Op(op), nth, secondSave);
+    else if (moment == BeforeLock)
+        firstOps->actBeforeLock(nth, secondSave);
+    else
+        firstOps->actAfterRename(nth, secondSave);
+    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), *firstOps);
 
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the saves");
     QVERIFY2(secondResult.saved, secondResult.reason.c_str());
     QVERIFY2(firstResult.saved, firstResult.reason.c_str());
     QCOMPARE(readBytes(firstPath)[36], std::uint8_t{90});
     QCOMPARE(readBytes(secondPath)[36], std::uint8_t{91});
-    // The later rename wins the shared name.
-    QCOMPARE(readBytes(dir.filePath("A.bak")), original);
-    QCOMPARE(treeOf(dir.path()), (QStringList{"A.ASG", "A.XYZ", "A.bak"}));
+    QStringList after{firstName, secondName};
+    if (!firstBackup.isEmpty()) {
+        QCOMPARE(readBytes(dir.filePath(firstBackup)), original);
+        after << firstBackup;
+    }
+    if (!secondBackup.isEmpty()) {
+        QCOMPARE(readBytes(dir.filePath(secondBackup)), other);
+        after << secondBackup;
+    }
+    after.sort();
+    QCOMPARE(treeOf(dir.path()), after);
 }
 
 // failOp/failNth: the call made to fail.
@@ -1427,9 +1595,9 @@ void TestSave::failureAtEachStep_data()
     // lstat of the game; realPath of the folder chosen; readFile of the game to check it;
     // createTemp (locked),
     // duplicate (the lock's descriptor), chown, fstat, chmod, write, sync, close of the
-    // new game, then of the backup; rename of the backup, close of its lock; syncFolder;
-    // readFile of the game to check it again; rename of the new game, close of its lock;
-    // syncFolder; close of the game's lock.
+    // new game, then of the backup; close of the backup's lock, rename of the backup;
+    // syncFolder; readFile of the game to check it again; close of the new game's lock,
+    // rename of the new game; syncFolder; close of the game's lock.
     QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
     QTest::newRow("lock: another save holds it") << int(LockFile) << 1 << EWOULDBLOCK << false << "kept";
     QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";

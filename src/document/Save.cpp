@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <ctime>
 #include <fcntl.h>
 #include <new>
 #include <sys/file.h>
@@ -258,7 +259,8 @@ public:
     }
 
 private:
-    // A temporary file, and the descriptor that keeps it locked until it has its name.
+    // A temporary file, and the descriptor that keeps it locked until just before it
+    // takes its name.
     struct Temporary {
         std::string path;
         int lock;
@@ -339,6 +341,7 @@ private:
 
     bool placeBackup(const std::string& newBackup)
     {
+        letGo(newBackup);
         if (ops_.rename(newBackup, backup_) != 0)
             return refuse("its backup could not be given its name", errno, kGameAsItWas);
         forget(newBackup);
@@ -349,6 +352,7 @@ private:
 
     bool placeGame(const std::string& newGame)
     {
+        letGo(newGame);
         if (ops_.rename(newGame, target_) != 0)
             return refuse("the new copy could not take the game's place", errno, kGameAsItWas + kBackupHoldsLoaded);
         forget(newGame);
@@ -422,7 +426,7 @@ private:
     }
 
     // Temporary files that an interrupted save of the same name left behind: those
-    // that match the name's pattern and no running save keeps locked.
+    // that match the name's pattern and that no running save can still be using.
     void removeLeftovers(const std::string& path)
     {
         const std::string stem = temporaryStem(path);
@@ -436,17 +440,34 @@ private:
                                 [](unsigned char c) { return std::isalnum(c); }))
                 continue;
             const std::string leftover = folderOf(path) + "/" + name;
-            const int lock = ops_.lockFile(leftover);
-            if (lock < 0)
+            if (!changedLongAgo(leftover))
                 continue;
-            ops_.close(lock);
+            // A lock that cannot be had for another reason, as on a disk without locks,
+            // leaves the age to tell.
+            const int lock = ops_.lockFile(leftover);
+            if (lock < 0 && errno == EWOULDBLOCK)
+                continue;
+            if (lock >= 0)
+                ops_.close(lock);
             ops_.unlink(leftover);
         }
     }
 
+    // Whether a temporary was last changed over a minute ago: a running save makes and
+    // writes its own within that, and holds it unlocked between making and locking it,
+    // just before renaming it, and wherever locks fail. A time in the future, as from
+    // a clock that runs ahead, counts as recent.
+    bool changedLongAgo(const std::string& path)
+    {
+        struct stat info {};
+        if (ops_.lstat(path, &info) != 0)
+            return false;
+        return std::time(nullptr) - info.st_mtime >= 60;
+    }
+
     // A whole copy of `bytes`, flushed to disk, beside `finalPath`, with the game's
-    // owner and permissions, locked until it has its name. Where the owner cannot be
-    // kept, neither are the set-user-ID and set-group-ID bits.
+    // owner and permissions, locked until just before it takes its name. Where the
+    // owner cannot be kept, neither are the set-user-ID and set-group-ID bits.
     bool writeTemporary(const std::string& finalPath, const std::vector<std::uint8_t>& bytes, std::string& path)
     {
         path = folderOf(finalPath) + "/" + temporaryStem(finalPath) + kTemporaryTail;
@@ -479,12 +500,20 @@ private:
             ops_.close(temporary.lock);
     }
 
+    // Before a temporary takes its final name: nothing may hold it open then under
+    // another spelling of that name, which some drivers do not survive. Its age keeps
+    // other saves off it meanwhile.
+    void letGo(const std::string& path)
+    {
+        Temporary& temporary = *std::ranges::find(temporaries_, path, &Temporary::path);
+        release(temporary);
+        temporary.lock = -1;
+    }
+
     // The temporary has its final name: it is no longer this save's to take away.
     void forget(const std::string& path)
     {
-        const auto at = std::ranges::find(temporaries_, path, &Temporary::path);
-        release(*at);
-        temporaries_.erase(at);
+        temporaries_.erase(std::ranges::find(temporaries_, path, &Temporary::path));
     }
 
     FileOps& ops_;

@@ -29,7 +29,8 @@ public:
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names);
     // At most `limit` bytes from the start of the file.
     virtual int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit);
-    // mkstemp; the new file is locked as by lockFile until every descriptor of it is closed.
+    // mkstemp; the new file is then locked as by lockFile until every descriptor of it
+    // is closed, where the disk has locks.
     virtual int createTemp(std::string& pathTemplate);
     virtual int duplicate(int fd); // dup
     virtual int chown(int fd, uid_t owner, gid_t group);
@@ -59,8 +60,9 @@ struct SaveResult {
 // the game's name. At every instant a whole copy of the game lies under its own
 // name; on any failure the game file is as it was (or as another program wrote it
 // meanwhile), and no temporary file of this save is left behind. Those an
-// interrupted earlier save of the same name left, and no running save holds, are
-// removed once the game has passed the first check, where the folder can be listed.
+// interrupted earlier save of the same name left are removed once the game has passed
+// the first check, where the folder can be listed, unless a running save may still be
+// using them: changed within the last minute, or locked.
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath,
                     FileOps& ops);
 SaveResult saveGame(const GameData& game, const std::vector<std::uint8_t>& loaded, const std::string& gamePath);
