@@ -1,7 +1,7 @@
 #include "Load.h"
 
+#include "FileOps.h"
 #include "Layout.h"
-#include "Save.h"
 #include "Spelling.h"
 
 #include <cerrno>

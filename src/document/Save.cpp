@@ -8,28 +8,14 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <ctime>
-#include <fcntl.h>
 #include <new>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
 bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-struct Descriptor {
-    int fd;
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 } // namespace
 
@@ -61,122 +47,6 @@ std::vector<std::uint8_t> savedBytes(const GameData& game)
             bytes[position - 1] = tail[i];
     }
     return bytes;
-}
-
-int FileOps::lstat(const std::string& path, struct stat* info) { return ::lstat(path.c_str(), info); }
-int FileOps::chown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
-int FileOps::chmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
-int FileOps::fstat(int fd, struct stat* info) { return ::fstat(fd, info); }
-int FileOps::sync(int fd) { return ::fsync(fd); }
-int FileOps::close(int fd) { return ::close(fd); }
-int FileOps::rename(const std::string& from, const std::string& to) { return ::rename(from.c_str(), to.c_str()); }
-int FileOps::unlink(const std::string& path) { return ::unlink(path.c_str()); }
-
-int FileOps::realPath(const std::string& path, std::string& resolved)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return -1;
-    resolved = real;
-    std::free(real);
-    return 0;
-}
-
-int FileOps::lockFile(const std::string& path)
-{
-    // The game file rather than its folder: a folder that may be written and searched
-    // but not listed cannot be opened, while a save that can succeed must read the
-    // game anyway. Non-blocking, so that a named pipe in the game's place cannot hang.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
-        // Another program's lease on the file, not another save: the check says so.
-        if (errno == EWOULDBLOCK)
-            errno = ENOLCK;
-        return -1;
-    }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int err = errno;
-        ::close(fd);
-        errno = err;
-        return -1;
-    }
-    return fd;
-}
-
-int FileOps::createTemp(std::string& pathTemplate)
-{
-    const int fd = ::mkstemp(pathTemplate.data());
-    // Locked at once, so that another save never takes it for a leftover. A disk
-    // without locks leaves it unlocked, as it leaves every file.
-    if (fd >= 0)
-        ::flock(fd, LOCK_EX | LOCK_NB);
-    return fd;
-}
-
-int FileOps::duplicate(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); }
-
-int FileOps::listFolder(const std::string& folder, std::vector<std::string>& names)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return -1;
-    names.clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    const int err = errno;
-    ::closedir(dir);
-    errno = err;
-    return err ? -1 : 0;
-}
-
-int FileOps::write(int fd, const std::uint8_t* data, std::size_t size)
-{
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = EIO;
-            return -1;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return 0;
-}
-
-int FileOps::readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit)
-{
-    // Non-blocking, so that a named pipe put in the game's place cannot hang the save.
-    // Closed on every way out, a failed allocation included.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0)
-        return -1;
-    bytes.clear();
-    std::uint8_t buffer[65536];
-    while (bytes.size() < limit) {
-        const ssize_t n = ::read(file.fd, buffer, std::min(sizeof buffer, limit - bytes.size()));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    return 0;
-}
-
-int FileOps::syncFolder(const std::string& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    const int rc = ::fsync(fd);
-    ::close(fd);
-    return rc;
 }
 
 namespace {
@@ -405,24 +275,34 @@ private:
             return false;
         if (baseNameOf(backup_) == baseNameOf(entry))
             return true;
-        // A name that finds nothing is a new entry.
-        struct stat backupInfo {}, entryInfo {};
-        if (ops_.lstat(backup_, &backupInfo) != 0)
-            return false;
-        // Two names listed are two entries, even where one is a hard link of the other.
-        const std::vector<std::string>* listing = listings_.of(folderOf(backup_));
-        const auto listed = [&](const std::string& path) {
-            return listing && std::ranges::find(*listing, baseNameOf(path)) != listing->end();
-        };
-        if (listed(backup_) && listed(entry))
+        // A name that finds nothing is a new entry; two names listed are two entries,
+        // even where one is a hard link of the other.
+        if (!exists(backup_) || (listedExactly(backup_) && listedExactly(entry)))
             return false;
         // Where the listing does not tell, the spelling does, or one inode for both:
         // some disks that ignore case give each spelling an inode of its own, and
         // without a listing a hard link cannot be told from the entry itself.
-        if (equalIgnoringCase(baseNameOf(backup_), baseNameOf(entry)))
-            return true;
-        return listing && ops_.lstat(entry, &entryInfo) == 0 && backupInfo.st_dev == entryInfo.st_dev
-            && backupInfo.st_ino == entryInfo.st_ino;
+        return equalIgnoringCase(baseNameOf(backup_), baseNameOf(entry))
+            || (listings_.of(folderOf(entry)) && sameFile(backup_, entry));
+    }
+
+    bool exists(const std::string& path)
+    {
+        struct stat info {};
+        return ops_.lstat(path, &info) == 0;
+    }
+
+    bool listedExactly(const std::string& path)
+    {
+        const std::vector<std::string>* listing = listings_.of(folderOf(path));
+        return listing && std::ranges::find(*listing, baseNameOf(path)) != listing->end();
+    }
+
+    bool sameFile(const std::string& a, const std::string& b)
+    {
+        struct stat infoA {}, infoB {};
+        return ops_.lstat(a, &infoA) == 0 && ops_.lstat(b, &infoB) == 0 && infoA.st_dev == infoB.st_dev
+            && infoA.st_ino == infoB.st_ino;
     }
 
     // Temporary files that an interrupted save of the same name left behind: those

@@ -1,7 +1,7 @@
 #include "Spelling.h"
 
+#include "FileOps.h"
 #include "Paths.h"
-#include "Save.h"
 
 #include <algorithm>
 #include <cerrno>
