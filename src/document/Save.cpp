@@ -240,7 +240,7 @@ private:
     bool refuseSeveral(decltype(Resolved::outcome) outcome)
     {
         if (outcome == Resolved::SeveralFolders)
-            return refuse("a folder on its way has several names in other letter case", 0, kGameAsItWas);
+            return refuse("several folders on its path have the name of one of them in other letter case", 0, kGameAsItWas);
         return refuse("several files in its folder have its name, or its backup's, in other letter case", 0,
                       kGameAsItWas);
     }
