@@ -3,6 +3,7 @@
 
 #include "document/Load.h"
 #include "document/Save.h"
+#include "document/Spelling.h"
 #include "support/GameBuilder.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <grp.h>
@@ -22,6 +24,8 @@
 #include <memory>
 #include <optional>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -44,6 +48,14 @@ struct stat lstatOf(const QString& path)
     if (::lstat(local(path).c_str(), &info) != 0)
         info = {};
     return info;
+}
+
+// Sets when the file last changed to `seconds` ago.
+bool changedAgo(const QString& path, int seconds)
+{
+    const timeval when{std::time(nullptr) - seconds, 0};
+    const timeval times[2] = {when, when};
+    return ::lutimes(local(path).c_str(), times) == 0;
 }
 
 mode_t modeOf(const QString& path) { return lstatOf(path).st_mode & 07777; }
@@ -153,6 +165,10 @@ public:
     // Runs just before the nth call of an operation, to let another program act in
     // the middle of a save.
     void actAt(Op op, int nth, std::function<void()> act) { acts_.push_back({op, nth, std::move(act)}); }
+    // Runs inside the nth createTemp, between making the file and locking it.
+    void actBeforeLock(int nth, std::function<void()> act) { beforeLock_[nth] = std::move(act); }
+    // Runs just after the nth rename has succeeded, before the save's next call.
+    void actAfterRename(int nth, std::function<void()> act) { afterRename_[nth] = std::move(act); }
 
     int realPath(const std::string& path, std::string& resolved) override
     {
@@ -166,8 +182,19 @@ public:
     {
         return fails(LockFile) ? -1 : FileOps::lockFile(path);
     }
+    // Runs once, just before the folder is listed.
+    void actBeforeListing(const std::string& folder, std::function<void()> act)
+    {
+        listingActs_[folder] = std::move(act);
+    }
+
     int listFolder(const std::string& folder, std::vector<std::string>& names) override
     {
+        if (const auto at = listingActs_.find(folder); at != listingActs_.end()) {
+            const auto act = std::move(at->second);
+            listingActs_.erase(at);
+            act();
+        }
         return fails(ListFolder) ? -1 : FileOps::listFolder(folder, names);
     }
     int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
@@ -176,7 +203,18 @@ public:
     }
     int createTemp(std::string& pathTemplate) override
     {
-        return fails(CreateTemp) ? -1 : FileOps::createTemp(pathTemplate);
+        if (fails(CreateTemp))
+            return -1;
+        const auto act = beforeLock_.find(calls_[CreateTemp]);
+        if (act == beforeLock_.end())
+            return FileOps::createTemp(pathTemplate);
+        // FileOps::createTemp's two steps, with the act between them.
+        const int fd = ::mkstemp(pathTemplate.data());
+        if (fd >= 0) {
+            act->second();
+            ::flock(fd, LOCK_EX | LOCK_NB);
+        }
+        return fd;
     }
     int duplicate(int fd) override { return fails(Duplicate) ? -1 : FileOps::duplicate(fd); }
     int chown(int fd, uid_t owner, gid_t group) override
@@ -198,13 +236,22 @@ public:
     }
     int rename(const std::string& from, const std::string& to) override
     {
-        return fails(Rename) ? -1 : FileOps::rename(from, to);
+        if (fails(Rename) || FileOps::rename(from, to) != 0)
+            return -1;
+        renamed(from, to);
+        if (const auto act = afterRename_.find(calls_[Rename]); act != afterRename_.end())
+            act->second();
+        return 0;
     }
     int unlink(const std::string& path) override { return fails(Unlink) ? -1 : FileOps::unlink(path); }
     int syncFolder(const std::string& folder) override
     {
         return fails(SyncFolder) ? -1 : FileOps::syncFolder(folder);
     }
+
+protected:
+    // What a fake disk learns of a rename as it happens.
+    virtual void renamed(const std::string& /*from*/, const std::string& /*to*/) {}
 
 private:
     struct Failure {
@@ -243,21 +290,25 @@ private:
 
     std::vector<Failure> failures_;
     std::vector<Act> acts_;
+    std::map<std::string, std::function<void()>> listingActs_;
+    std::map<int, std::function<void()>> beforeLock_, afterRename_;
     Failure death_{OpCount, 0, 0};
     bool dead_ = false;
     std::array<int, OpCount> calls_{};
 };
 
 // A disk that ignores case, as the FUSE drivers of exFAT and FAT show one: a name
-// that is not listed finds the entry that differs from it only in case, and a rename
-// onto such a name gives the entry that spelling. With an inode per spelling, each
-// spelling stats and locks as a file of its own, and the driver dies (exfat-fuse)
-// when a rename lands on an entry held open under another spelling.
+// that is not listed finds the entry that differs from it only in case, in every
+// folder on the way, and a rename onto such a name gives the entry that spelling.
+// With an inode per spelling, each spelling stats and locks as a file of its own, the
+// driver may keep old bytes for a spelling nothing wrote through, and it dies
+// (exfat-fuse) when a rename lands on an entry held open under another spelling.
 struct CaseBlindDisk {
     explicit CaseBlindDisk(bool perSpelling) : inodePerSpelling(perSpelling) {}
     bool inodePerSpelling;
     bool dead = false;
-    std::map<int, std::string> held; // locks' descriptors, by the path each was opened as
+    std::map<int, std::string> held; // open descriptors of locks and temporaries, by the path each is held under
+    std::map<std::string, std::vector<std::uint8_t>> cached; // what a spelling not listed still reads
 };
 
 class CaseBlindOps : public FailingOps {
@@ -266,18 +317,38 @@ public:
 
     int realPath(const std::string& path, std::string& resolved) override
     {
-        // As realpath does, keeps the spelling asked for.
-        if (FailingOps::realPath(path, resolved) == 0)
-            return 0;
-        const int error = errno;
-        if (error != ENOENT || !listed(path)) {
-            errno = error;
-            return -1;
+        // As realpath does on such a disk: follows links and keeps every spelling asked for.
+        QStringList todo = decoded(path).split('/');
+        if (!QDir::isAbsolutePath(decoded(path)))
+            todo = QDir::currentPath().split('/') + todo;
+        QString done;
+        for (int links = 0; !todo.isEmpty();) {
+            const QString name = todo.takeFirst();
+            if (name.isEmpty() || name == ".")
+                continue;
+            if (name == "..") {
+                done = done.section('/', 0, -2);
+                continue;
+            }
+            const QString next = done + "/" + name;
+            const auto entry = listed(local(next));
+            char target[4096];
+            const ssize_t length = entry ? ::readlink(entry->c_str(), target, sizeof target) : -1;
+            if (length < 0 || ++links > 40) {
+                done = next;
+                continue;
+            }
+            const QString text = QFile::decodeName(QByteArray(target, int(length)));
+            if (text.startsWith('/'))
+                done.clear();
+            todo = text.split('/') + todo;
         }
-        const QFileInfo wanted(decoded(path));
-        if (FailingOps::realPath(local(wanted.path()), resolved) != 0)
+        // The entry it finds is what fails, as asked or where it is missing.
+        std::string real;
+        const std::string kept = local(done.isEmpty() ? "/" : done);
+        if (FailingOps::realPath(listed(kept).value_or(kept), real) != 0)
             return -1;
-        resolved += "/" + local(wanted.fileName());
+        resolved = kept;
         return 0;
     }
     int lstat(const std::string& path, struct stat* info) override
@@ -303,6 +374,32 @@ public:
             disk_.held[fd] = path;
         return fd;
     }
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override
+    {
+        return FailingOps::listFolder(listed(folder).value_or(folder), names);
+    }
+    int createTemp(std::string& pathTemplate) override
+    {
+        const std::string asked = pathTemplate;
+        pathTemplate = inListedFolder(pathTemplate);
+        const int fd = FailingOps::createTemp(pathTemplate);
+        pathTemplate = local(QFileInfo(decoded(asked)).path() + "/" + QFileInfo(decoded(pathTemplate)).fileName());
+        if (fd >= 0)
+            disk_.held[fd] = pathTemplate;
+        return fd;
+    }
+    int duplicate(int fd) override
+    {
+        const int copy = FailingOps::duplicate(fd);
+        if (copy >= 0 && disk_.held.contains(fd))
+            disk_.held[copy] = disk_.held[fd];
+        return copy;
+    }
+    int unlink(const std::string& path) override { return FailingOps::unlink(listed(path).value_or(path)); }
+    int syncFolder(const std::string& folder) override
+    {
+        return FailingOps::syncFolder(listed(folder).value_or(folder));
+    }
     int close(int fd) override
     {
         disk_.held.erase(fd);
@@ -310,7 +407,13 @@ public:
     }
     int readFile(const std::string& path, std::vector<std::uint8_t>& bytes, std::size_t limit) override
     {
-        return FailingOps::readFile(listed(path).value_or(path), bytes, limit);
+        const auto entry = listed(path);
+        if (FailingOps::readFile(entry.value_or(path), bytes, limit) != 0)
+            return -1;
+        const auto old = disk_.cached.find(path);
+        if (disk_.inodePerSpelling && entry && *entry != path && old != disk_.cached.end())
+            bytes.assign(old->second.begin(), old->second.begin() + std::min(limit, old->second.size()));
+        return 0;
     }
     int rename(const std::string& from, const std::string& to) override
     {
@@ -326,25 +429,50 @@ public:
         }
         if (entry && *entry != to && FailingOps::unlink(*entry) != 0)
             return -1;
-        return FailingOps::rename(from, to);
+        return FailingOps::rename(listed(from).value_or(from), inListedFolder(to));
+    }
+
+protected:
+    // A file held open is held under the name it was renamed to.
+    void renamed(const std::string& from, const std::string& to) override
+    {
+        for (auto& [fd, path] : disk_.held) {
+            if (path == from)
+                path = to;
+        }
     }
 
 private:
     static QString decoded(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-    // The entry a path finds: the name its folder lists exactly, else one that
-    // differs only in case.
+    // The entry a path finds: every name on it as its folder lists it exactly, else
+    // one that differs only in case.
     static std::optional<std::string> listed(const std::string& path)
     {
-        const QFileInfo wanted(decoded(path));
-        const QStringList names = QDir(wanted.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
-        if (names.contains(wanted.fileName()))
-            return path;
-        for (const QString& name : names) {
-            if (name.compare(wanted.fileName(), Qt::CaseInsensitive) == 0)
-                return local(wanted.path() + "/" + name);
+        const QString wanted = QDir::cleanPath(QDir(QDir::currentPath()).absoluteFilePath(decoded(path)));
+        QString found;
+        for (const QString& name : wanted.split('/', Qt::SkipEmptyParts)) {
+            const QStringList names =
+                QDir(found.isEmpty() ? "/" : found).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+            QString match = names.contains(name) ? name : QString();
+            for (int i = 0; match.isEmpty() && i < names.size(); ++i) {
+                if (names[i].compare(name, Qt::CaseInsensitive) == 0)
+                    match = names[i];
+            }
+            if (match.isEmpty())
+                return std::nullopt;
+            found += "/" + match;
         }
-        return std::nullopt;
+        const std::string onDisk = local(found.isEmpty() ? "/" : found);
+        return onDisk == local(wanted) ? path : onDisk;
+    }
+
+    // A new name, in the folder its path finds.
+    static std::string inListedFolder(const std::string& path)
+    {
+        const QFileInfo wanted(decoded(path));
+        const auto folder = listed(local(wanted.path()));
+        return folder ? *folder + "/" + local(wanted.fileName()) : path;
     }
 
     CaseBlindDisk& disk_;
@@ -376,6 +504,8 @@ class TestSave : public QObject {
 private slots:
     void backupPath_data();
     void backupPath();
+    void namesAlike_data();
+    void namesAlike();
     void tail_data();
     void tail();
     void tailOfTinyImage();
@@ -425,6 +555,67 @@ void TestSave::backupPath()
     QFETCH(QString, game);
     QFETCH(QString, backup);
     QCOMPARE(QString::fromUtf8(backupPathFor(game.toStdString())), backup);
+}
+
+// Which names a disk that ignores case takes for one, and which listed entry a name
+// is: `listed` is the folder's listing, `entry` what entryIn finds there ("" none,
+// "several").
+void TestSave::namesAlike_data()
+{
+    QTest::addColumn<QByteArray>("a");
+    QTest::addColumn<QByteArray>("b");
+    QTest::addColumn<bool>("alike");
+    QTest::addColumn<QByteArrayList>("listed");
+    QTest::addColumn<QByteArray>("entry");
+
+    QTest::newRow("ASCII") << QByteArray("game1.asg") << QByteArray("GAME1.ASG") << true
+                           << QByteArrayList{"x", "GAME1.ASG"} << QByteArray("GAME1.ASG");
+    QTest::newRow("a prefix") << QByteArray("GAME1.AS") << QByteArray("game1.asg") << false
+                              << QByteArrayList{"game1.asg"} << QByteArray();
+    QTest::newRow("longer") << QByteArray("game1.asgx") << QByteArray("GAME1.ASG") << false
+                            << QByteArrayList{"GAME1.ASG"} << QByteArray();
+    QTest::newRow("listed exactly beside another spelling")
+        << QByteArray("game1.asg") << QByteArray("GAME1.ASG") << true << QByteArrayList{"GAME1.ASG", "game1.asg"}
+        << QByteArray("game1.asg");
+    QTest::newRow("two other spellings") << QByteArray("game1.asg") << QByteArray("Game1.asg") << true
+                                         << QByteArrayList{"GAME1.ASG", "Game1.asg"} << QByteArray("several");
+    QTest::newRow("Latin letters beyond ASCII")
+        << QByteArray("ä1.asg") << QByteArray("Ä1.ASG") << true << QByteArrayList{"Ä1.ASG"} << QByteArray("Ä1.ASG");
+    QTest::newRow("Cyrillic") << QByteArray("сохран") << QByteArray("СОХРАН") << true << QByteArrayList{"СОХРАН"}
+                              << QByteArray("СОХРАН");
+    QTest::newRow("final sigma") << QByteArray("ς") << QByteArray("σ") << true << QByteArrayList{"Σ"}
+                                 << QByteArray("Σ");
+    QTest::newRow("an accent is not case") << QByteArray("é") << QByteArray("E") << false << QByteArrayList{"E"}
+                                           << QByteArray();
+    // Bytes of another encoding compare as themselves: Latin-1 Ä and ä.
+    QTest::newRow("not UTF-8") << QByteArray("\xC4") << QByteArray("\xE4") << false << QByteArrayList{"\xE4"}
+                               << QByteArray();
+    QTest::newRow("not UTF-8, same bytes") << QByteArray("a\xC4") << QByteArray("A\xC4") << true
+                                           << QByteArrayList{"A\xC4"} << QByteArray("A\xC4");
+}
+
+void TestSave::namesAlike()
+{
+    QFETCH(QByteArray, a);
+    QFETCH(QByteArray, b);
+    QFETCH(bool, alike);
+    QFETCH(QByteArrayList, listed);
+    QFETCH(QByteArray, entry);
+
+    QCOMPARE(equalIgnoringCase(a.toStdString(), b.toStdString()), alike);
+    QCOMPARE(equalIgnoringCase(b.toStdString(), a.toStdString()), alike);
+    std::vector<std::string> listing;
+    for (const QByteArray& name : listed)
+        listing.push_back(name.toStdString());
+    const Entry found = entryIn(listing, a.toStdString());
+    if (entry == "several") {
+        QCOMPARE(found.found, Entry::Several);
+    } else if (entry.isEmpty()) {
+        QCOMPARE(found.found, Entry::NotListed);
+    } else {
+        QCOMPARE(found.found, entry == a ? Entry::Listed : Entry::OtherCase);
+        QCOMPARE(QByteArray::fromStdString(found.name), entry);
+    }
 }
 
 // crOffset/lfOffset: where CR and LF land (-1: nowhere); every other byte is the image's.
@@ -680,56 +871,89 @@ void TestSave::onDisk()
     QCOMPARE(treeOf(root), after);
 }
 
-// Refused only where writing the backup would replace the game's own entry.
 // How a disk matches names.
 enum Disk { CaseSensitive, CaseBlind, CaseBlindInodePerSpelling };
 
+// File operations on a disk that respects case, or on `caseBlindDisk`, which saves
+// racing on it share.
+std::unique_ptr<FailingOps> opsOn(int disk, CaseBlindDisk& caseBlindDisk)
+{
+    if (disk == CaseSensitive)
+        return std::make_unique<FailingOps>();
+    return std::make_unique<CaseBlindOps>(caseBlindDisk);
+}
+
+// Refused only where writing the backup would replace the game's own entry, or where
+// the folder lists several entries a name could be. The game may be chosen in another
+// spelling than its folder lists, and the folder's listing, not the spelling chosen,
+// tells which entry the game and its backup are.
 void TestSave::backupNameIsTheGame_data()
 {
     QTest::addColumn<QString>("gameName");
+    QTest::addColumn<QString>("chosen"); // the spelling the save is given; empty: as on disk
     QTest::addColumn<QString>("linkTarget"); // the game is a link to this file, if not empty
-    QTest::addColumn<QString>("beside"); // a file that lies beside the game, "=link" a hard link of it
+    QTest::addColumn<QStringList>("beside"); // files beside the game, "=link" a hard link of it
     QTest::addColumn<int>("disk");
     QTest::addColumn<int>("folder");
-    QTest::addColumn<bool>("refused");
+    QTest::addColumn<QString>("backupAs"); // where the backup lands; empty: refused
+    QTest::addColumn<QString>("reason"); // the words of the refusal
 
-    QTest::newRow("named .bak") << "game1.bak" << "" << "" << int(CaseSensitive) << int(Listable) << true;
+    const QString replaces = "replace the game file itself";
+    const QString several = "several files in its folder";
+    const int blind = CaseBlind, perSpelling = CaseBlindInodePerSpelling, sensitive = CaseSensitive;
+    const int listable = Listable, unlisted = Unlisted;
+    QTest::newRow("named .bak") << "game1.bak" << "" << "" << QStringList{} << sensitive << listable << "" << replaces;
     QTest::newRow("named .BaK where case is ignored")
-        << "game1.BaK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+        << "game1.BaK" << "" << "" << QStringList{} << blind << listable << "" << replaces;
     QTest::newRow("named BAK without a dot where case is ignored")
-        << "game1BAK" << "" << "" << int(CaseBlind) << int(Listable) << true;
+        << "game1BAK" << "" << "" << QStringList{} << blind << listable << "" << replaces;
     QTest::newRow("a link to the file the backup is named like")
-        << "game1.ASG" << "game1.bak" << "" << int(CaseSensitive) << int(Listable) << true;
+        << "game1.ASG" << "" << "game1.bak" << QStringList{} << sensitive << listable << "" << replaces;
     QTest::newRow("plain name where case is ignored")
-        << "game1.ASG" << "" << "" << int(CaseBlind) << int(Listable) << false;
+        << "game1.ASG" << "" << "" << QStringList{} << blind << listable << kBackupName << "";
     QTest::newRow("named .BAK where each spelling has its own inode")
-        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << true;
+        << "game1.BAK" << "" << "" << QStringList{} << perSpelling << listable << "" << replaces;
     QTest::newRow("named .BAK where each spelling has its own inode, folder not listed")
-        << "game1.BAK" << "" << "" << int(CaseBlindInodePerSpelling) << int(Unlisted) << true;
+        << "game1.BAK" << "" << "" << QStringList{} << perSpelling << unlisted << "" << replaces;
     QTest::newRow("plain name where each spelling has its own inode")
-        << "game1.ASG" << "" << "" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
-    QTest::newRow("plain name beside a backup spelled .BAK where each spelling has its own inode")
-        << "game1.ASG" << "" << "game1.BAK" << int(CaseBlindInodePerSpelling) << int(Listable) << false;
+        << "game1.ASG" << "" << "" << QStringList{} << perSpelling << listable << kBackupName << "";
+    QTest::newRow("plain name beside a backup spelled .BAK where each spelling has its own inode: kept so")
+        << "game1.ASG" << "" << "" << QStringList{"game1.BAK"} << perSpelling << listable << "game1.BAK" << "";
     QTest::newRow("backup name a hard link of the game, folder not listed")
-        << "game1.ASG" << "" << "=link" << int(CaseSensitive) << int(Unlisted) << false;
+        << "game1.ASG" << "" << "" << QStringList{"=link"} << sensitive << unlisted << kBackupName << "";
     // Without the listing a file of its own cannot be told from the game's entry spelled otherwise.
     QTest::newRow("named .BAK beside a file game1.bak, folder not listed")
-        << "game1.BAK" << "" << "game1.bak" << int(CaseSensitive) << int(Unlisted) << true;
+        << "game1.BAK" << "" << "" << QStringList{"game1.bak"} << sensitive << unlisted << "" << replaces;
+    QTest::newRow("named .BAK beside a file game1.bak where case counts")
+        << "game1.BAK" << "" << "" << QStringList{"game1.bak"} << sensitive << listable << kBackupName << "";
+    QTest::newRow("game1.asg beside GAME1.ASG where case counts")
+        << "game1.asg" << "" << "" << QStringList{"GAME1.ASG"} << sensitive << listable << kBackupName << "";
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << perSpelling << listable << "" << replaces;
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, one inode")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << blind << listable << "" << replaces;
+    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, folder not listed")
+        << "game1.bak" << "game1.BAK" << "" << QStringList{} << perSpelling << unlisted << "" << replaces;
+    QTest::newRow("two listed names differ from the one chosen only in case")
+        << "GAME1.ASG" << "game1.asg" << "" << QStringList{"Game1.ASG"} << perSpelling << listable << "" << several;
+    QTest::newRow("two listed names differ from the backup's only in case")
+        << "game1.ASG" << "" << "" << QStringList{"GAME1.BAK", "Game1.Bak"} << blind << listable << "" << several;
 }
 
 void TestSave::backupNameIsTheGame()
 {
     QFETCH(QString, gameName);
+    QFETCH(QString, chosen);
     QFETCH(QString, linkTarget);
-    QFETCH(QString, beside);
+    QFETCH(QStringList, beside);
     QFETCH(int, disk);
     QFETCH(int, folder);
-    QFETCH(bool, refused);
+    QFETCH(QString, backupAs);
+    QFETCH(QString, reason);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString gamePath = dir.filePath(gameName);
-    const QString backupPath = dir.filePath(kBackupName);
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     if (linkTarget.isEmpty()) {
         writeBytes(gamePath, original);
@@ -737,10 +961,12 @@ void TestSave::backupNameIsTheGame()
         writeBytes(dir.filePath(linkTarget), original);
         QVERIFY(QFile::link(linkTarget, gamePath));
     }
-    if (beside == "=link")
-        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
-    else if (!beside.isEmpty())
-        writeBytes(dir.filePath(beside), bytesOf("an older backup"));
+    for (const QString& name : beside) {
+        if (name == "=link")
+            QCOMPARE(::link(local(gamePath).c_str(), local(dir.filePath(kBackupName)).c_str()), 0);
+        else
+            writeBytes(dir.filePath(name), bytesOf("an older backup"));
+    }
     const auto before = snapshot(dir.path());
 
     LoadResult loaded = loadFrom(gamePath);
@@ -751,54 +977,75 @@ void TestSave::backupNameIsTheGame()
     FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
     if (folder == Unlisted)
         ops.failAlways(ListFolder, EACCES);
-    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
+    const SaveResult result =
+        saveGame(loaded.game, loaded.loaded, local(dir.filePath(chosen.isEmpty() ? gameName : chosen)), ops);
 
-    QCOMPARE(result.saved, !refused);
-    if (refused) {
-        QVERIFY2(result.reason.find("backup") != std::string::npos, result.reason.c_str());
-        QVERIFY2(result.reason.find("replace the game file itself") != std::string::npos, result.reason.c_str());
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the save");
+    QCOMPARE(result.saved, !backupAs.isEmpty());
+    if (backupAs.isEmpty()) {
+        QVERIFY2(result.reason.find(reason.toStdString()) != std::string::npos, result.reason.c_str());
         QVERIFY(snapshot(dir.path()) == before);
-    } else {
-        QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
-        QCOMPARE(readBytes(backupPath), original);
-        QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
+        return;
     }
+    QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
+    QCOMPARE(readBytes(dir.filePath(backupAs)), original);
+    QVERIFY(inodeOf(dir.filePath(backupAs)) != inodeOf(gamePath));
+    QCOMPARE(treeOf(dir.path()).filter(".pombrel-"), QStringList{});
 }
 
-// On a disk that ignores case the player may choose the game in a spelling its folder
-// does not list; the folder's listing, not the spelling chosen, tells which entry the
-// game and its backup are. The first of `onDisk` holds the game, the others an older
-// backup. Saved: the folder holds exactly `game` (the edit) and `backup` (the loaded
-// bytes). Refused: nothing changed. Either way the disk is still there.
+// What another program does around a save on a disk that ignores case.
+enum Meanwhile {
+    Nothing,
+    NewerAfterLoad,       // the game writes newer bytes through the spelling listed after the load
+    RenamedBeforeListing  // another program renames the game to GAME1.ASG as the save lists its folder
+};
+
+// A game chosen by another spelling than the disk lists, of its name, its folder or
+// the file a link leads to, is read and written through the spelling listed: the
+// driver may keep old bytes for the other, and on a disk where case counts a name
+// listed otherwise is another file. The first of `onDisk` holds the game ("a -> b" a
+// link), the others older backups. Saved: the tree holds exactly `game` (the edit),
+// `backup` (the bytes on disk at the load) and the links. Refused: `backup` holds
+// the reason's words. Either way the disk is still there.
 void TestSave::chosenInOtherCase_data()
 {
     QTest::addColumn<QStringList>("onDisk");
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<int>("disk");
     QTest::addColumn<int>("folder");
+    QTest::addColumn<QString>("cachedAs"); // a spelling for which the driver keeps bytes read before
+    QTest::addColumn<int>("meanwhile");
     QTest::addColumn<QString>("game"); // empty: refused
-    QTest::addColumn<QString>("backup"); // refused: the words of the reason
+    QTest::addColumn<QString>("backup");
 
     const int perSpelling = CaseBlindInodePerSpelling;
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK")
-        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Listable) << "" << "replace the game file itself";
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, one inode")
-        << QStringList{"game1.bak"} << "game1.BAK" << int(CaseBlind) << int(Listable) << ""
-        << "replace the game file itself";
-    QTest::newRow("the folder lists game1.bak, chosen as game1.BAK, folder not listed")
-        << QStringList{"game1.bak"} << "game1.BAK" << perSpelling << int(Unlisted) << ""
-        << "replace the game file itself";
+    const int listable = Listable;
+    const int nothing = Nothing;
     QTest::newRow("listed GAME1.ASG, chosen as game1.asg: keeps its spelling")
-        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG" << "game1.bak";
-    QTest::newRow("listed GAME1.ASG beside an older GAME1.BAK, chosen as game1.asg")
-        << QStringList{"GAME1.ASG", "GAME1.BAK"} << "game1.asg" << perSpelling << int(Listable) << "GAME1.ASG"
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << listable << "" << nothing << "GAME1.ASG"
         << "game1.bak";
+    QTest::newRow("listed GAME1.ASG beside an older GAME1.BAK, chosen as game1.asg: both keep theirs")
+        << QStringList{"GAME1.ASG", "GAME1.BAK"} << "game1.asg" << perSpelling << listable << "" << nothing
+        << "GAME1.ASG" << "GAME1.BAK";
     // Without the listing the spelling chosen is used throughout, for the lock as for the renames.
     QTest::newRow("listed GAME1.ASG, chosen as game1.asg, folder not listed")
-        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Unlisted) << "game1.asg" << "game1.bak";
-    QTest::newRow("two listed names differ from the one chosen only in case")
-        << QStringList{"GAME1.ASG", "Game1.ASG"} << "game1.asg" << perSpelling << int(Listable) << ""
-        << "several files in its folder";
+        << QStringList{"GAME1.ASG"} << "game1.asg" << perSpelling << int(Unlisted) << "" << nothing << "game1.asg"
+        << "game1.bak";
+    QTest::newRow("the folder listed as SAVES, chosen as saves")
+        << QStringList{"SAVES/GAME1.ASG"} << "saves/GAME1.ASG" << perSpelling << listable << "saves/GAME1.ASG"
+        << nothing << "SAVES/GAME1.ASG" << "SAVES/GAME1.bak";
+    QTest::newRow("the folder listed as SAVES, chosen as saves, the game writes through SAVES after the load")
+        << QStringList{"SAVES/GAME1.ASG"} << "saves/GAME1.ASG" << perSpelling << listable << "saves/GAME1.ASG"
+        << int(NewerAfterLoad) << "" << "changed on disk after it was loaded";
+    QTest::newRow("a link to game1.asg, the folder lists GAME1.ASG")
+        << QStringList{"GAME1.ASG", "link.ASG -> game1.asg"} << "link.ASG" << perSpelling << listable << "game1.asg"
+        << nothing << "GAME1.ASG" << "link.bak";
+    QTest::newRow("Ä1.ASG listed, chosen as ä1.asg")
+        << QStringList{"Ä1.ASG"} << "ä1.asg" << perSpelling << listable << "ä1.asg" << nothing << "Ä1.ASG"
+        << "ä1.bak";
+    QTest::newRow("renamed to GAME1.ASG as its folder is listed, where case counts")
+        << QStringList{"game1.asg"} << "game1.asg" << int(CaseSensitive) << listable << "" << int(RenamedBeforeListing)
+        << "" << "changed on disk after it was loaded";
 }
 
 void TestSave::chosenInOtherCase()
@@ -807,32 +1054,71 @@ void TestSave::chosenInOtherCase()
     QFETCH(QString, chosen);
     QFETCH(int, disk);
     QFETCH(int, folder);
+    QFETCH(QString, cachedAs);
+    QFETCH(int, meanwhile);
     QFETCH(QString, game);
     QFETCH(QString, backup);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
-    for (const QString& name : onDisk)
-        writeBytes(dir.filePath(name), name == onDisk.first() ? original : bytesOf("an older backup"));
-    const auto before = snapshot(dir.path());
+    const std::vector<std::uint8_t> older = GameBuilder(21000).pattern().bytes();
+    std::vector<std::uint8_t> original = older, newer = older;
+    original[100] ^= 1;
+    newer[100] ^= 2;
+    QStringList links;
+    for (const QString& entry : onDisk) {
+        const QString name = entry.section(" -> ", 0, 0);
+        QVERIFY(QDir(dir.path()).mkpath(QFileInfo(dir.filePath(name)).path()));
+        if (entry.contains(" -> ")) {
+            QVERIFY(QFile::link(entry.section(" -> ", 1), dir.filePath(name)));
+            links << entry;
+        } else {
+            writeBytes(dir.filePath(name), entry == onDisk.first() ? original : bytesOf("an older backup"));
+        }
+    }
 
-    LoadResult loaded = loadFrom(dir.filePath(onDisk.first()));
-    loaded.game.set(37, 90);
     CaseBlindDisk caseBlindDisk(disk == CaseBlindInodePerSpelling);
-    CaseBlindOps ops(caseBlindDisk);
+    CaseBlindOps caseBlindOps(caseBlindDisk);
+    FailingOps plainOps;
+    FailingOps& ops = disk == CaseSensitive ? plainOps : caseBlindOps;
+    // Bytes read through that spelling once: at the load where the game writes later,
+    // else long before.
+    if (!cachedAs.isEmpty())
+        caseBlindDisk.cached[local(dir.filePath(cachedAs))] = meanwhile == NewerAfterLoad ? original : older;
+    LoadResult loaded = loadGame(local(dir.filePath(chosen)), ops);
+    QCOMPARE(loaded.error, LoadError::None);
+    QVERIFY(loaded.loaded == original);
+    loaded.game.set(37, 90);
+    // The load opens the file itself, which this stand-in for the disk cannot do
+    // without the listing: only the save is kept from it.
     if (folder == Unlisted)
         ops.failAlways(ListFolder, EACCES);
+    if (meanwhile == NewerAfterLoad)
+        writeBytes(dir.filePath(onDisk.first()), newer);
+    if (meanwhile == RenamedBeforeListing) {
+        ops.actBeforeListing(local(dir.path()), [&] {
+            QVERIFY(QFile::rename(dir.filePath(onDisk.first()), dir.filePath("GAME1.ASG")));
+        });
+    }
+    const auto before = snapshot(dir.path());
     const SaveResult result = saveGame(loaded.game, loaded.loaded, local(dir.filePath(chosen)), ops);
 
     QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the save");
     QCOMPARE(result.saved, !game.isEmpty());
     if (game.isEmpty()) {
         QVERIFY2(result.reason.find(backup.toStdString()) != std::string::npos, result.reason.c_str());
-        QVERIFY(snapshot(dir.path()) == before);
+        if (meanwhile == RenamedBeforeListing)
+            QCOMPARE(treeOf(dir.path()), QStringList{"GAME1.ASG"});
+        else
+            QVERIFY(snapshot(dir.path()) == before);
         return;
     }
-    QStringList after{game, backup};
+    QStringList after = QStringList{game, backup} + links;
+    for (const QString& path : QStringList{game, backup}) {
+        if (path.contains('/'))
+            after << path.section('/', 0, 0) + "/";
+    }
+    after.removeDuplicates();
     after.sort();
     QCOMPARE(treeOf(dir.path()), after);
     QCOMPARE(readBytes(dir.filePath(game))[36], std::uint8_t{90});
@@ -908,19 +1194,41 @@ void TestSave::ownerAndMode()
 }
 
 // A save that dies midway leaves its temporary files; the next save of the same game
-// takes them away, and leaves every other file alone.
+// takes them away once they are a minute old, locks or not, and leaves every other
+// file alone.
 void TestSave::interruptedThenSaved_data()
 {
     QTest::addColumn<int>("dieOp");
     QTest::addColumn<int>("dieNth");
     QTest::addColumn<QStringList>("leftAfterDeath"); // besides the game: "new", "backup" temporaries, "game1.bak"
     QTest::addColumn<QString>("dyingChose"); // the spelling the dying save was given, on a disk that ignores case
+    QTest::addColumn<int>("lockError"); // every lock of the next save fails so; 0: locks work
+    QTest::addColumn<int>("age"); // seconds since the leftovers last changed, negative: in the future
+    QTest::addColumn<bool>("locked"); // by a save still running, as a slow one may
+    QTest::addColumn<bool>("removed");
 
-    QTest::newRow("after writing the new copy") << int(Sync) << 1 << QStringList{"new"} << kGameName;
-    QTest::newRow("after writing both copies") << int(Rename) << 1 << QStringList{"new", "backup"} << kGameName;
-    QTest::newRow("before the last rename") << int(Rename) << 2 << QStringList{"new", "game1.bak"} << kGameName;
+    const QStringList both{"new", "backup"};
+    QTest::newRow("after writing the new copy")
+        << int(Sync) << 1 << QStringList{"new"} << kGameName << 0 << 600 << false << true;
+    QTest::newRow("after writing both copies") << int(Rename) << 1 << both << kGameName << 0 << 600 << false << true;
+    QTest::newRow("before the last rename")
+        << int(Rename) << 2 << QStringList{"new", "game1.bak"} << kGameName << 0 << 600 << false << true;
     QTest::newRow("after writing both copies, the game chosen as GAME1.asg")
-        << int(Rename) << 1 << QStringList{"new", "backup"} << "GAME1.asg";
+        << int(Rename) << 1 << both << "GAME1.asg" << 0 << 600 << false << true;
+    QTest::newRow("after writing both copies, still locked")
+        << int(Rename) << 1 << both << kGameName << 0 << 600 << true << false;
+    // A disk without locks: none can be taken, and none keeps a leftover.
+    for (const auto& [error, name] : {std::pair{ENOLCK, "ENOLCK"}, {EOPNOTSUPP, "EOPNOTSUPP"}, {ENOSYS, "ENOSYS"},
+                                      {EINTR, "EINTR"}})
+        QTest::addRow("after writing both copies, no locks (%s)", name)
+            << int(Rename) << 1 << both << kGameName << error << 600 << false << true;
+    // Another save may be using them still, between making and locking them.
+    QTest::newRow("after writing both copies 30 s ago")
+        << int(Rename) << 1 << both << kGameName << 0 << 30 << false << false;
+    QTest::newRow("after writing both copies 30 s ago, no locks (ENOLCK)")
+        << int(Rename) << 1 << both << kGameName << ENOLCK << 30 << false << false;
+    QTest::newRow("after writing both copies, changed in the future")
+        << int(Rename) << 1 << both << kGameName << 0 << -600 << false << false;
 }
 
 void TestSave::interruptedThenSaved()
@@ -929,6 +1237,10 @@ void TestSave::interruptedThenSaved()
     QFETCH(int, dieNth);
     QFETCH(QStringList, leftAfterDeath);
     QFETCH(QString, dyingChose);
+    QFETCH(int, lockError);
+    QFETCH(int, age);
+    QFETCH(bool, locked);
+    QFETCH(bool, removed);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -962,15 +1274,21 @@ void TestSave::interruptedThenSaved()
     QCOMPARE(readBytes(gamePath), original);
     // Names that begin like this game's leftovers but end otherwise: of another length,
     // or with a character mkstemp never puts there.
-    QStringList lookalikes;
+    QStringList leftovers, lookalikes;
     for (const QString& name : left.filter(".pombrel-")) {
         if (otherLeftovers.contains(name))
             continue;
+        leftovers << name;
         const QString stem = name.chopped(6);
         lookalikes << stem + "abcde" << stem + "abcdefg" << stem + "abc.de" << stem + "abc-de";
     }
     for (const QString& name : lookalikes)
         writeBytes(dir.filePath(name), bytesOf("someone else's"));
+    // Only their names, not their age, keep the files that are not this game's leftovers.
+    for (const QString& name : otherLeftovers + lookalikes)
+        QVERIFY(changedAgo(dir.filePath(name), 600));
+    for (const QString& name : leftovers)
+        QVERIFY(changedAgo(dir.filePath(name), age));
 
     // A save refused at its first check leaves the leftovers too.
     std::vector<std::uint8_t> notOnDisk = loaded.loaded;
@@ -979,9 +1297,20 @@ void TestSave::interruptedThenSaved()
     QVERIFY(!saveGame(loaded.game, notOnDisk, local(gamePath)).saved);
     QVERIFY(snapshot(dir.path()) == beforeRefused);
 
-    const SaveResult result = save(loaded, gamePath);
+    FailingOps ops;
+    if (lockError)
+        ops.failAlways(LockFile, lockError);
+    std::vector<std::unique_ptr<QFile>> stillRunning;
+    for (const QString& name : locked ? leftovers : QStringList{}) {
+        stillRunning.push_back(std::make_unique<QFile>(dir.filePath(name)));
+        QVERIFY(stillRunning.back()->open(QIODevice::ReadOnly));
+        QCOMPARE(::flock(stillRunning.back()->handle(), LOCK_EX | LOCK_NB), 0);
+    }
+    const SaveResult result = saveGame(loaded.game, loaded.loaded, local(gamePath), ops);
     QVERIFY2(result.saved, result.reason.c_str());
     QStringList expected = others + otherLeftovers + lookalikes + QStringList{kGameName, kBackupName};
+    if (!removed)
+        expected += leftovers;
     expected.sort();
     QCOMPARE(treeOf(dir.path()), expected);
     QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
@@ -1060,16 +1389,21 @@ void TestSave::racingSaves_data()
 {
     QTest::addColumn<int>("folder");
     QTest::addColumn<int>("disk");
+    QTest::addColumn<QString>("game");
     QTest::addColumn<QString>("secondChose"); // the spelling the second save was given
     QTest::addColumn<int>("atRename"); // the first save's rename before which the second runs
 
-    QTest::newRow("folder that can be listed") << int(Listable) << int(CaseSensitive) << kGameName << 1;
-    QTest::newRow("folder that cannot be listed") << int(Unlisted) << int(CaseSensitive) << kGameName << 1;
+    QTest::newRow("folder that can be listed") << int(Listable) << int(CaseSensitive) << kGameName << kGameName << 1;
+    QTest::newRow("folder that cannot be listed")
+        << int(Unlisted) << int(CaseSensitive) << kGameName << kGameName << 1;
     QTest::newRow("folder -wx, backup name a hard link of the game")
-        << int(WriteSearchOnly) << int(CaseSensitive) << kGameName << 1;
-    QTest::newRow("just before the first's last rename") << int(Listable) << int(CaseSensitive) << kGameName << 2;
+        << int(WriteSearchOnly) << int(CaseSensitive) << kGameName << kGameName << 1;
+    QTest::newRow("just before the first's last rename")
+        << int(Listable) << int(CaseSensitive) << kGameName << kGameName << 2;
     QTest::newRow("the game chosen as GAME1.asg where each spelling has its own inode")
-        << int(Listable) << int(CaseBlindInodePerSpelling) << "GAME1.asg" << 1;
+        << int(Listable) << int(CaseBlindInodePerSpelling) << kGameName << "GAME1.asg" << 1;
+    QTest::newRow("Ä1.ASG chosen as ä1.asg where each spelling has its own inode")
+        << int(Listable) << int(CaseBlindInodePerSpelling) << "Ä1.ASG" << "ä1.asg" << 1;
 }
 
 // A second save of the same game while one is under way, as from a second copy of
@@ -1078,6 +1412,7 @@ void TestSave::racingSaves()
 {
     QFETCH(int, folder);
     QFETCH(int, disk);
+    QFETCH(QString, game);
     QFETCH(QString, secondChose);
     QFETCH(int, atRename);
     if (folder == WriteSearchOnly && !canActAsNobody())
@@ -1085,7 +1420,8 @@ void TestSave::racingSaves()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString gamePath = dir.filePath(kGameName);
+    const QString gamePath = dir.filePath(game);
+    const QString backupPath = QFile::decodeName(QByteArray::fromStdString(backupPathFor(local(gamePath))));
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     writeBytes(gamePath, original);
     LoadResult first = loadFrom(gamePath);
@@ -1093,7 +1429,7 @@ void TestSave::racingSaves()
     first.game.set(37, 90);
     second.game.set(37, 91);
     if (folder == WriteSearchOnly) {
-        QCOMPARE(::link(local(gamePath).c_str(), local(dir.filePath(kBackupName)).c_str()), 0);
+        QCOMPARE(::link(local(gamePath).c_str(), local(backupPath).c_str()), 0);
         QVERIFY(giveToNobody(dir.path(), gamePath));
     }
 
@@ -1101,12 +1437,7 @@ void TestSave::racingSaves()
     // another save is under way; bit 3: the disk's driver died.
     const auto race = [&] {
         CaseBlindDisk caseBlindDisk(true);
-        const auto opsOnDisk = [&]() -> std::unique_ptr<FailingOps> {
-            if (disk == CaseBlindInodePerSpelling)
-                return std::make_unique<CaseBlindOps>(caseBlindDisk);
-            return std::make_unique<FailingOps>();
-        };
-        const auto firstOps = opsOnDisk(), secondOps = opsOnDisk();
+        const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
         if (folder == Unlisted) {
             for (FailingOps* ops : {firstOps.get(), secondOps.get()}) {
                 ops->failAlways(ListFolder, EACCES);
@@ -1129,37 +1460,83 @@ void TestSave::racingSaves()
 
     QCOMPARE(outcome, 1 | 4);
     QCOMPARE(readBytes(gamePath)[36], std::uint8_t{90});
-    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
-    QVERIFY(inodeOf(dir.filePath(kBackupName)) != inodeOf(gamePath));
-    QCOMPARE(treeOf(dir.path()), (QStringList{kGameName, kBackupName}));
+    QCOMPARE(readBytes(backupPath), original);
+    QVERIFY(inodeOf(backupPath) != inodeOf(gamePath));
+    QCOMPARE(treeOf(dir.path()), (QStringList{game, QFileInfo(backupPath).fileName()}));
     SaveResult secondResult;
 
     // Once the first has saved, the second finds a game that is no longer the one it loaded.
     secondResult = save(second, gamePath);
     QVERIFY(!secondResult.saved);
     QVERIFY2(secondResult.reason.find("changed on disk") != std::string::npos, secondResult.reason.c_str());
-    QCOMPARE(readBytes(dir.filePath(kBackupName)), original);
+    QCOMPARE(readBytes(backupPath), original);
 }
 
-// Two games whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"),
-// saved at the same moment: neither takes the other's temporary file for a leftover.
+// Two games that share the names of their temporary files, saved at the same moment:
+// whose backups share a name ("A.ASG" and "A.XYZ" both keep "A.bak"), or whose names
+// differ only in case on a disk that respects it. Neither takes the other's temporary
+// file for a leftover, and the disk survives.
+enum Moment {
+    BeforeCall,  // the second save runs just before the first's nth call of `op`
+    BeforeLock,  // ... inside the first's nth createTemp, before the new file is locked
+    AfterRename, // ... just after the first's nth rename
+};
+
 void TestSave::sharedBackupName_data()
 {
-    QTest::addColumn<int>("atOp");
-    QTest::addColumn<int>("atNth");
-    QTest::newRow("while the first writes its backup") << int(Write) << 2;
-    QTest::newRow("before the first's backup takes its name") << int(Rename) << 1;
+    QTest::addColumn<QString>("firstName");
+    QTest::addColumn<QString>("secondName");
+    QTest::addColumn<int>("disk");
+    QTest::addColumn<int>("secondFolder"); // as the second save finds its folder
+    QTest::addColumn<int>("moment");
+    QTest::addColumn<int>("op");
+    QTest::addColumn<int>("nth");
+    // The names that hold each game as it was loaded; empty where the other's took it.
+    QTest::addColumn<QString>("firstBackup");
+    QTest::addColumn<QString>("secondBackup");
+
+    // The later rename wins a shared name.
+    QTest::newRow("while the first writes its backup")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable)
+        << int(BeforeCall) << int(Write) << 2 << "A.bak" << "";
+    QTest::newRow("before the first's backup takes its name")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable)
+        << int(BeforeCall) << int(Rename) << 1 << "A.bak" << "";
+    QTest::newRow("between making and locking the first's backup")
+        << "A.ASG" << "A.XYZ" << int(CaseSensitive) << int(Listable) << int(BeforeLock) << 0 << 2 << "A.bak" << "";
+    QTest::newRow("GAME.ASG and game.asg, between making and locking the first's new copy")
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(Listable)
+        << int(BeforeLock) << 0 << 1 << "GAME.bak" << "game.bak";
+    QTest::newRow("GAME.ASG and game.asg, between making and locking the first's backup")
+        << "GAME.ASG" << "game.asg" << int(CaseSensitive) << int(Listable)
+        << int(BeforeLock) << 0 << 2 << "GAME.bak" << "game.bak";
+    // exfat-fuse dies on a rename onto an entry held open under another spelling.
+    // The second finds the backup's entry listed as A.bak, or, where it cannot list its
+    // folder, renames onto a.bak.
+    QTest::newRow("A.ASG and a.xyz where each spelling has its own inode, just after the first's backup has its name")
+        << "A.ASG" << "a.xyz" << int(CaseBlindInodePerSpelling) << int(Listable) << int(AfterRename) << 0 << 1 << ""
+        << "A.bak";
+    QTest::newRow("A.ASG and a.xyz as before, the second's folder not listed")
+        << "A.ASG" << "a.xyz" << int(CaseBlindInodePerSpelling) << int(Unlisted) << int(AfterRename) << 0 << 1 << ""
+        << "a.bak";
 }
 
 void TestSave::sharedBackupName()
 {
-    QFETCH(int, atOp);
-    QFETCH(int, atNth);
+    QFETCH(QString, firstName);
+    QFETCH(QString, secondName);
+    QFETCH(int, disk);
+    QFETCH(int, secondFolder);
+    QFETCH(int, moment);
+    QFETCH(int, op);
+    QFETCH(int, nth);
+    QFETCH(QString, firstBackup);
+    QFETCH(QString, secondBackup);
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString firstPath = dir.filePath("A.ASG");
-    const QString secondPath = dir.filePath("A.XYZ");
+    const QString firstPath = dir.filePath(firstName);
+    const QString secondPath = dir.filePath(secondName);
     const std::vector<std::uint8_t> original = GameBuilder(21000).pattern().bytes();
     std::vector<std::uint8_t> other = original;
     other[100] ^= 1;
@@ -1170,18 +1547,38 @@ void TestSave::sharedBackupName()
     first.game.set(37, 90);
     second.game.set(37, 91);
 
-    FailingOps firstOps;
+    CaseBlindDisk caseBlindDisk(true);
+    const auto firstOps = opsOn(disk, caseBlindDisk), secondOps = opsOn(disk, caseBlindDisk);
+    if (secondFolder == Unlisted)
+        secondOps->failAlways(ListFolder, EACCES);
     SaveResult secondResult;
-    firstOps.actAt(Op(atOp), atNth, [&] { secondResult = save(second, secondPath); });
-    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), firstOps);
+    const auto secondSave = [&] {
+        secondResult = saveGame(second.game, second.loaded, local(secondPath), *secondOps);
+    };
+    if (moment == BeforeCall)
+        firstOps->actAt(Op(op), nth, secondSave);
+    else if (moment == BeforeLock)
+        firstOps->actBeforeLock(nth, secondSave);
+    else
+        firstOps->actAfterRename(nth, secondSave);
+    const SaveResult firstResult = saveGame(first.game, first.loaded, local(firstPath), *firstOps);
 
+    QVERIFY2(!caseBlindDisk.dead, "the disk's driver died under the saves");
     QVERIFY2(secondResult.saved, secondResult.reason.c_str());
     QVERIFY2(firstResult.saved, firstResult.reason.c_str());
     QCOMPARE(readBytes(firstPath)[36], std::uint8_t{90});
     QCOMPARE(readBytes(secondPath)[36], std::uint8_t{91});
-    // The later rename wins the shared name.
-    QCOMPARE(readBytes(dir.filePath("A.bak")), original);
-    QCOMPARE(treeOf(dir.path()), (QStringList{"A.ASG", "A.XYZ", "A.bak"}));
+    QStringList after{firstName, secondName};
+    if (!firstBackup.isEmpty()) {
+        QCOMPARE(readBytes(dir.filePath(firstBackup)), original);
+        after << firstBackup;
+    }
+    if (!secondBackup.isEmpty()) {
+        QCOMPARE(readBytes(dir.filePath(secondBackup)), other);
+        after << secondBackup;
+    }
+    after.sort();
+    QCOMPARE(treeOf(dir.path()), after);
 }
 
 // failOp/failNth: the call made to fail.
@@ -1193,19 +1590,20 @@ void TestSave::failureAtEachStep_data()
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("backup"); // afterwards: "kept" as it was, or the "loaded" bytes
 
-    // The calls of a save: realPath of the game; listFolder of its folder (once, for the
-    // game's spelling and the leftovers); lockFile of the game; lstat of the game;
-    // realPath of the folders; readFile of the game to check it; createTemp (locked),
+    // The calls of a save: realPath of the game; listFolder of every folder on its way
+    // (once each, for the spelling, the backup and the leftovers); lockFile of the game;
+    // lstat of the game; realPath of the folder chosen; readFile of the game to check it;
+    // createTemp (locked),
     // duplicate (the lock's descriptor), chown, fstat, chmod, write, sync, close of the
-    // new game, then of the backup; rename of the backup, close of its lock; syncFolder;
-    // readFile of the game to check it again; rename of the new game, close of its lock;
-    // syncFolder; close of the game's lock.
+    // new game, then of the backup; close of the backup's lock, rename of the backup;
+    // syncFolder; readFile of the game to check it again; close of the new game's lock,
+    // rename of the new game; syncFolder; close of the game's lock.
     QTest::newRow("realPath of the game") << int(RealPath) << 1 << EIO << false << "kept";
     QTest::newRow("lock: another save holds it") << int(LockFile) << 1 << EWOULDBLOCK << false << "kept";
     QTest::newRow("lock: no locks here") << int(LockFile) << 1 << ENOLCK << true << "loaded";
     QTest::newRow("lstat of the game") << int(Lstat) << 1 << EIO << false << "kept";
     QTest::newRow("readFile of the game") << int(ReadFile) << 1 << EIO << false << "kept";
-    QTest::newRow("listFolder of the game's folder") << int(ListFolder) << 1 << EIO << true << "loaded";
+    QTest::newRow("listFolder of every folder") << int(ListFolder) << 0 << EIO << true << "loaded";
     QTest::newRow("createTemp of the new game") << int(CreateTemp) << 1 << ENOSPC << false << "kept";
     QTest::newRow("duplicate of the new game's descriptor") << int(Duplicate) << 1 << EMFILE << true << "loaded";
     QTest::newRow("chown of the new game") << int(Chown) << 1 << EPERM << true << "loaded";

@@ -1,5 +1,6 @@
 #include "Load.h"
 
+#include "FileOps.h"
 #include "Layout.h"
 #include "Spelling.h"
 
@@ -21,12 +22,22 @@ struct Fd {
 
 LoadResult loadGame(const std::string& path)
 {
+    FileOps ops;
+    return loadGame(path, ops);
+}
+
+LoadResult loadGame(const std::string& path, FileOps& ops)
+{
     LoadResult result;
-    // By the spelling the folder lists, which the save writes through: some drivers of
+    // By the spelling the disk lists, which the save writes through: some drivers of
     // disks that ignore case keep what they read under each spelling apart, and the
-    // bytes of a spelling that nothing writes through can be old ones.
+    // bytes of a spelling that nothing writes through can be old ones. Where that
+    // finds no one file, opening the path as chosen tells why.
+    Listings listings(ops);
+    const Resolved onDisk = resolvePath(listings, path);
+    const std::string& opened = onDisk.outcome == Resolved::Found ? onDisk.path : path;
     // Non-blocking, so that a named pipe chosen by mistake is refused rather than waited on.
-    Fd file{::open(asListed(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    Fd file{::open(opened.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
     if (file.fd < 0) {
         result.error = LoadError::CannotOpen;
         result.systemError = errno;

@@ -1,39 +1,108 @@
 #include "Spelling.h"
 
+#include "FileOps.h"
+#include "Paths.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
+#include <clocale>
+#include <cstdint>
 #include <sys/stat.h>
+#include <wctype.h>
 
-std::string folderOf(const std::string& path)
+namespace {
+
+// Bytes that are not UTF-8 are kept apart from every character this way.
+constexpr char32_t kRawByte = 0x110000;
+
+// The UTF-8 character at `at`, and its length; 0 where the bytes there are not one.
+std::size_t decodeUtf8(const std::string& text, std::size_t at, char32_t& c)
 {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    char32_t smallest = 0;
+    if (lead < 0x80) {
+        c = lead;
+        return 1;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        c = lead & 0x1F;
+        smallest = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        c = lead & 0x0F;
+        smallest = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        c = lead & 0x07;
+        smallest = 0x10000;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size())
+        return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80)
+            return 0;
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    if (c < smallest || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+        return 0;
+    return length;
 }
 
-std::string baseNameOf(const std::string& path)
+// The C library's letters in UTF-8, whatever locale the program runs in; ASCII's
+// alone where it has no UTF-8 locale.
+locale_t utf8Locale()
 {
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t(0));
+    return locale;
 }
 
-unsigned char foldCase(unsigned char c) { return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c; }
-
-bool equalIgnoringCase(const std::string& a, const std::string& b)
+// Through the capital, so that letters with one capital and several small forms
+// (as sigma) fold alike; small after, so that ASCII names fold as they always did.
+char32_t foldLetter(char32_t c)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [](unsigned char x, unsigned char y) { return foldCase(x) == foldCase(y); });
+    if (c < 0x80)
+        return c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c;
+    const locale_t locale = utf8Locale();
+    if (!locale)
+        return c;
+    return static_cast<char32_t>(::towlower_l(::towupper_l(static_cast<wint_t>(c), locale), locale));
 }
+
+} // namespace
+
+std::u32string foldedCase(const std::string& name)
+{
+    std::u32string folded;
+    folded.reserve(name.size());
+    for (std::size_t at = 0; at < name.size();) {
+        char32_t c = 0;
+        const std::size_t length = decodeUtf8(name, at, c);
+        if (length == 0) {
+            folded.push_back(kRawByte + static_cast<unsigned char>(name[at]));
+            ++at;
+            continue;
+        }
+        folded.push_back(foldLetter(c));
+        at += length;
+    }
+    return folded;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) { return foldedCase(a) == foldedCase(b); }
 
 Entry entryIn(const std::vector<std::string>& listing, const std::string& name)
 {
-    if (std::find(listing.begin(), listing.end(), name) != listing.end())
+    if (std::ranges::find(listing, name) != listing.end())
         return {Entry::Listed, name};
-    Entry entry{Entry::Unknown, {}};
+    const std::u32string folded = foldedCase(name);
+    Entry entry{Entry::NotListed, {}};
     for (const std::string& listed : listing) {
-        if (!equalIgnoringCase(listed, name))
+        if (foldedCase(listed) != folded)
             continue;
         if (entry.found == Entry::OtherCase)
             return {Entry::Several, {}};
@@ -42,30 +111,51 @@ Entry entryIn(const std::vector<std::string>& listing, const std::string& name)
     return entry;
 }
 
-int listFolder(const std::string& folder, std::vector<std::string>& names)
+const std::vector<std::string>* Listings::of(const std::string& folder)
 {
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return -1;
-    names.clear();
-    errno = 0;
-    while (const dirent* entry = ::readdir(dir))
-        names.emplace_back(entry->d_name);
-    const int err = errno;
-    ::closedir(dir);
-    errno = err;
-    return err ? -1 : 0;
+    auto [at, added] = listings_.try_emplace(folder);
+    if (added && ops_.listFolder(folder, at->second.names) == 0)
+        at->second.listed = true;
+    return at->second.listed ? &at->second.names : nullptr;
 }
 
-std::string asListed(const std::string& path)
+Resolved spellIn(Listings& listings, const std::string& folder, const std::string& name)
 {
-    std::vector<std::string> names;
-    if (listFolder(folderOf(path), names) != 0)
-        return path;
-    const Entry entry = entryIn(names, baseNameOf(path));
-    // Only a disk that ignores case finds a name it does not list.
+    const std::string asChosen = joinPath(folder, name);
+    const std::vector<std::string>* listing = listings.of(folder);
+    if (!listing)
+        return {Resolved::Found, asChosen};
+    const Entry entry = entryIn(*listing, name);
+    if (entry.found == Entry::Several)
+        return {Resolved::SeveralNames, {}};
+    // Only a disk that ignores case finds a name it does not list; elsewhere the
+    // listed name is another file, or the one chosen was renamed since.
     struct stat info {};
-    if (entry.found != Entry::OtherCase || ::lstat(path.c_str(), &info) != 0)
-        return path;
-    return folderOf(path) + "/" + entry.name;
+    if (entry.found != Entry::OtherCase || listings.ops().lstat(asChosen, &info) != 0)
+        return {Resolved::Found, asChosen};
+    return {Resolved::Found, joinPath(folder, entry.name)};
+}
+
+Resolved resolvePath(Listings& listings, const std::string& path)
+{
+    std::string real;
+    if (listings.ops().realPath(path, real) != 0)
+        return {Resolved::Failed, {}, errno};
+    // realpath gives a path from the root, with no "." or ".." and no links.
+    std::string spelled = "/";
+    std::size_t at = 1;
+    while (at < real.size()) {
+        std::size_t end = real.find('/', at);
+        const bool last = end == std::string::npos;
+        if (last)
+            end = real.size();
+        const Resolved step = spellIn(listings, spelled, real.substr(at, end - at));
+        if (step.outcome == Resolved::SeveralNames && !last)
+            return {Resolved::SeveralFolders, {}};
+        if (step.outcome != Resolved::Found)
+            return step;
+        spelled = step.path;
+        at = end + 1;
+    }
+    return {Resolved::Found, spelled};
 }

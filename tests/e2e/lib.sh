@@ -498,6 +498,10 @@ e2e_exfat_game_disk()
 
 e2e_savegame() { python3 "$E2E_LIB_DIR/savegame.py" "$@"; }
 
+# A file's bytes as the disk holds them: some FUSE drivers keep what was read under
+# each spelling of a name apart, and a cached spelling can give old bytes.
+e2e_direct() { dd if="$1" iflag=direct bs=4M status=none; }
+
 # Peak resident memory of the program so far, in KiB.
 e2e_peak_memory()
 {
