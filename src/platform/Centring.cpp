@@ -1,5 +1,6 @@
 #include "Centring.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QGuiApplication>
@@ -22,10 +23,6 @@ namespace {
 
 // How long to wait for the window manager's answer before the first show.
 constexpr int kFrameAnswerMs = 200;
-
-// A manager that left one request unanswered (fluxbox lists the request and
-// never answers) is not asked again: each wait would delay a window for nothing.
-bool managerSilent = false;
 
 QPoint centred(const QSize& screen, const QSize& outer)
 {
@@ -128,13 +125,89 @@ QSize sizeOf(xcb_connection_t* c, xcb_window_t window)
     return geometry ? QSize(geometry->width, geometry->height) : QSize();
 }
 
+// The primary screen in its own pixels: one screen is the whole root window; of
+// several, the primary one is scaled.
+QSize screenPixels(xcb_connection_t* c, xcb_window_t root)
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return QGuiApplication::screens().size() == 1 ? sizeOf(c, root)
+                                                  : screen->geometry().size() * screen->devicePixelRatio();
+}
+
+QMargins margins(const std::vector<std::uint32_t>& extents)
+{
+    return {int(extents[0]), int(extents[2]), int(extents[1]), int(extents[3])};
+}
+
+// What the window manager did with a request for a frame left unanswered by the
+// end of the wait, learnt from the asking window's events as they come. A manager
+// merely busy answers later, still before it maps the window, as it handles
+// requests in order: it is asked again. One that tells the frame only once the
+// window is mapped (fluxbox) is not asked: later windows take that frame. One
+// that told nothing is not asked again: each wait would delay a window for nothing.
+class LateAnswer : public QAbstractNativeEventFilter {
+public:
+    LateAnswer(xcb_connection_t* c, xcb_window_t window, xcb_atom_t extents)
+        : c_(c), window_(window), extents_(extents)
+    {
+        qGuiApp->installNativeEventFilter(this);
+    }
+
+    bool answered() const { return answered_; }
+    // The frame told after the map, if it was.
+    const std::optional<QMargins>& frameAfterMap() const { return frameAfterMap_; }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (answered_ || type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_MAP_NOTIFY:
+            if (reinterpret_cast<const xcb_map_notify_event_t*>(event)->window == window_)
+                mapped_ = true;
+            break;
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (change->window != window_ || change->atom != extents_ || change->state != XCB_PROPERTY_NEW_VALUE)
+                break;
+            if (!mapped_)
+                answered_ = true;
+            else if (const auto frame = property(c_, window_, extents_, XCB_ATOM_CARDINAL); frame.size() == 4)
+                frameAfterMap_ = margins(frame);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t* c_;
+    xcb_window_t window_;
+    xcb_atom_t extents_;
+    bool mapped_ = false;
+    bool answered_ = false;
+    std::optional<QMargins> frameAfterMap_;
+};
+
+// Set once a request went unanswered within the wait; none while the manager
+// answers in time, or answered late.
+std::unique_ptr<LateAnswer> lateAnswer;
+
 // Asks the window manager which frame it will give the window once shown and
-// waits a moment for the answer. Nothing without X11, without such a manager,
+// waits a moment for the answer; where it told only another window's frame after
+// its map, takes that one unasked. Nothing without X11, without such a manager,
 // or without an answer.
 std::optional<Framing> framingBeforeShow(QWidget* window)
 {
+    if (lateAnswer && lateAnswer->answered())
+        lateAnswer.reset();
+    if (lateAnswer && !lateAnswer->frameAfterMap())
+        return std::nullopt;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (managerSilent || !x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
+    if (!x11 || QGuiApplication::platformName() != QLatin1String("xcb"))
         return std::nullopt;
     xcb_connection_t* c = x11->connection();
     // The window is made only for such a manager: elsewhere it is placed, made
@@ -145,6 +218,14 @@ std::optional<Framing> framingBeforeShow(QWidget* window)
     const auto tree = owned(xcb_query_tree_reply(c, xcb_query_tree(c, id), nullptr));
     if (!tree)
         return std::nullopt;
+
+    Framing framing{{}, sizeOf(c, id), screenPixels(c, tree->root)};
+    if (framing.client.isEmpty() || framing.screen.isEmpty())
+        return std::nullopt;
+    if (lateAnswer) {
+        framing.frame = *lateAnswer->frameAfterMap();
+        return framing;
+    }
 
     const xcb_atom_t extents = atom(c, "_NET_FRAME_EXTENTS");
     xcb_client_message_event_t request{};
@@ -162,18 +243,12 @@ std::optional<Framing> framingBeforeShow(QWidget* window)
     std::vector<std::uint32_t> frame;
     while ((frame = property(c, id, extents, XCB_ATOM_CARDINAL)).size() != 4) {
         if (waited.elapsed() >= kFrameAnswerMs) {
-            managerSilent = true;
+            lateAnswer = std::make_unique<LateAnswer>(c, id, extents);
             return std::nullopt;
         }
         QThread::msleep(2);
     }
-    Framing framing{QMargins(int(frame[0]), int(frame[2]), int(frame[1]), int(frame[3])), sizeOf(c, id), {}};
-    // One screen is the whole root window; of several, the primary one is scaled.
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    framing.screen = QGuiApplication::screens().size() == 1 ? sizeOf(c, tree->root)
-                                                             : screen->geometry().size() * screen->devicePixelRatio();
-    if (framing.client.isEmpty() || framing.screen.isEmpty())
-        return std::nullopt;
+    framing.frame = margins(frame);
     return framing;
 }
 

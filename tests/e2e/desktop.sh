@@ -4,11 +4,20 @@
 # over the editor, the first Alt+H opens the Help menu, the instructions and about
 # windows open and close, the instructions come back where the player dragged them,
 # and closing the editor from its title bar asks the exit question; Cancel keeps
-# it, OK ends it with nothing written. E2E_DESKTOP_PERCENT scales the desktop
-# (Xft.dpi) and its screen, 100 % unless set; a scaled run is desktop_scaled.
+# it, OK ends it with nothing written. Set in the environment, all optional:
+#   E2E_DESKTOP_PERCENT  the desktop's scale (Xft.dpi) and its screen's, 100 %
+#   E2E_WM               the window manager, openbox or fluxbox
+#   E2E_DESKTOP_BUSY_MS  how long the manager is stopped when the program starts
+# The run is named desktop, with _scaled, _<manager> and _busy as they differ.
 source "$(dirname "$0")/lib.sh"
 percent=${E2E_DESKTOP_PERCENT:-100}
-if ((percent == 100)); then e2e_init "$@" desktop; else e2e_init "$@" desktop_scaled; fi
+wm=${E2E_WM:-openbox}
+busy_ms=${E2E_DESKTOP_BUSY_MS:-0}
+name=desktop
+((percent == 100)) || name+=_scaled
+[[ "$wm" == openbox ]] || name+=_$wm
+((busy_ms == 0)) || name+=_busy
+e2e_init "$@" "$name"
 e2e_scale "$percent"
 
 game=$E2E_GAME_DIR/GAME1.ASG
@@ -22,7 +31,14 @@ else
 fi
 e2e_start_wm
 e2e_record_structure
+# A manager busy elsewhere answers nothing while the program starts.
+((busy_ms == 0)) || kill -STOP "$E2E_WM_PID"
 e2e_start_program
+if ((busy_ms)); then
+  sleep "$(awk -v ms="$busy_ms" 'BEGIN {print ms / 1000}')"
+  kill -CONT "$E2E_WM_PID"
+  e2e_log "$wm was stopped for the program's first $busy_ms ms"
+fi
 
 splash=$(e2e_wait_window "$E2E_TITLE" 10)
 e2e_wait_centred "$splash"
@@ -47,8 +63,16 @@ e2e_shot open-dialog
 
 editor=$(e2e_open_game "$game")
 e2e_wait_centred "$editor"
-e2e_check_frame_still "$splash" "start-up window"
-e2e_check_frame_still "$editor" editor
+# The start-up window may move once where nothing tells its frame before it is
+# shown: fluxbox tells it only after, a busy manager not within the wait. The
+# editor is placed by what the manager did then.
+if [[ "$wm" == fluxbox ]] || ((busy_ms)); then
+  e2e_log "start-up window: $(e2e_frame_moves "$splash" | paste -sd ';')"
+else
+  e2e_check_frame_still "$splash" "start-up window"
+fi
+read -r x y _ < <(e2e_outer_geometry "$editor")
+e2e_check_frame_still "$editor" editor "$x,$y"
 e2e_shot editor-loaded
 
 # The Help menu's entries are "&About" and "Help": Alt+H, then A, opens the about

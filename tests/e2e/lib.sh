@@ -87,6 +87,8 @@ e2e_cleanup()
     wait "$E2E_XEV_PID" 2>/dev/null || true
   fi
   if [[ -n "$E2E_WM_PID" ]]; then
+    # A manager stopped by the scenario would not end.
+    kill -CONT "$E2E_WM_PID" 2>/dev/null || true
     kill "$E2E_WM_PID" 2>/dev/null || true
     wait "$E2E_WM_PID" 2>/dev/null || true
   fi
@@ -140,21 +142,32 @@ e2e_start_x()
   e2e_log "X server on $DISPLAY, $size"
 }
 
-# Starts a window manager, openbox, on the display, as on a player's desktop, and
-# waits until it has taken the screen over.
+# Starts a window manager on the display, as on a player's desktop, and waits until
+# it has taken the screen over: openbox, or the one E2E_WM names (openbox, fluxbox).
 e2e_start_wm()
 {
-  command -v openbox >/dev/null || e2e_fail "openbox is not installed (run tools/setup)"
-  openbox --sm-disable >"$E2E_OUT/openbox.log" 2>&1 &
+  E2E_WM=${E2E_WM:-openbox}
+  command -v "$E2E_WM" >/dev/null || e2e_fail "$E2E_WM is not installed (run tools/setup)"
+  case $E2E_WM in
+    openbox) openbox --sm-disable >"$E2E_OUT/$E2E_WM.log" 2>&1 & ;;
+    fluxbox)
+      # Its settings go to a home of its own; with no background to set, it does not
+      # complain in a window of its own that it has no program to set one with.
+      mkdir -p "$E2E_OUT/config/.fluxbox"
+      echo 'background: none' >"$E2E_OUT/config/.fluxbox/overlay"
+      HOME=$E2E_OUT/config fluxbox >"$E2E_OUT/$E2E_WM.log" 2>&1 &
+      ;;
+    *) e2e_fail "no way known to start the window manager $E2E_WM" ;;
+  esac
   E2E_WM_PID=$!
   local i
   for ((i = 0; i < 100; i++)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "openbox did not start: $(cat "$E2E_OUT/openbox.log")"
+    kill -0 "$E2E_WM_PID" 2>/dev/null || e2e_fail "$E2E_WM did not start: $(cat "$E2E_OUT/$E2E_WM.log")"
     sleep 0.1
   done
-  ((i < 100)) || e2e_fail "openbox did not take the screen within 10 s"
-  e2e_log "openbox manages $DISPLAY"
+  ((i < 100)) || e2e_fail "$E2E_WM did not take the screen within 10 s"
+  e2e_log "$E2E_WM manages $DISPLAY"
 }
 
 # Records from now on how the windows on the screen are created, framed, mapped
@@ -169,8 +182,8 @@ e2e_record_structure()
   kill -0 "$E2E_XEV_PID" 2>/dev/null || e2e_fail "xev did not start: $(cat "$E2E_OUT/structure.log")"
 }
 
-# Prints each move of a window's frame after the frame was mapped, as recorded so
-# far; prints that the frame was never seen mapped if so.
+# Prints where a window's frame stood at its map, then each move after it, as
+# recorded so far; prints that the frame was never seen mapped if so.
 e2e_frame_moves()
 {
   sleep 0.3 # what xev has still to write
@@ -190,20 +203,29 @@ e2e_frame_moves()
     type == "ReparentNotify" && window == client && match($0, /parent 0x[0-9a-f]+/) {
       frame = substr($0, RSTART + 7, RLENGTH - 7); mapped = 0
     }
-    type == "MapNotify" && window == frame && frame in place { mapped = 1; seen = 1 }
+    type == "MapNotify" && window == frame && frame in place {
+      mapped = 1; seen = 1
+      print "frame " frame " mapped at " place[frame]
+    }
     (type == "UnmapNotify" || type == "DestroyNotify") && window == frame { mapped = 0 }
     { type = "" }
     END { if (!seen) print "the frame of window " client " was never seen mapped" }
   ' "$E2E_OUT/structure.log"
 }
 
-# Checks that a window's frame stood still from its map on.
+# Checks that a window's frame stood still from each map on; given a place "X,Y",
+# also that the frame was mapped there and only there.
 e2e_check_frame_still()
 {
-  local moves
-  moves=$(e2e_frame_moves "$1")
-  [[ -z "$moves" ]] || e2e_fail "window $1 (${2:-}): $moves"
-  e2e_log "window $1 (${2:-}) stood still from its map on"
+  local id=$1 name=${2:-} at=${3:-} places moves
+  places=$(e2e_frame_moves "$id")
+  moves=$(grep -v ' mapped at ' <<<"$places" || true)
+  [[ -z "$moves" ]] || e2e_fail "window $id ($name): $moves"
+  if [[ -n "$at" ]]; then
+    [[ "$(sed 's/.* mapped at //' <<<"$places" | sort -u)" == "$at" ]] ||
+      e2e_fail "window $id ($name) was mapped at $(sed 's/.* mapped at //' <<<"$places" | paste -sd ' '), not only at $at"
+  fi
+  e2e_log "window $id ($name) stood still from its map on${at:+, at $at}"
 }
 
 # Drags a window by the middle of its title bar, in ten steps, by dx, dy pixels.
@@ -215,6 +237,10 @@ e2e_drag_title()
   read -r _ _ top _ <<<"$frame"
   read -r x y w _ < <(e2e_outer_geometry "$id")
   xdotool mousemove $((x + w / 2)) $((y + top / 2)) mousedown 1
+  # Fluxbox starts the move on the first motion and counts from there: the first
+  # goes nowhere.
+  xdotool mousemove $((x + w / 2)) $((y + top / 2))
+  sleep 0.03
   for ((i = 1; i <= 10; i++)); do
     xdotool mousemove $((x + w / 2 + dx * i / 10)) $((y + top / 2 + dy * i / 10))
     sleep 0.03
@@ -292,16 +318,18 @@ e2e_wait_centred()
   e2e_fail "window $id is not centred: outer ${w:-?}x${h:-?} at ${x:-?},${y:-?}, $(((sw - ${w:-0}) / 2)),$(((sh - ${h:-0}) / 2)) would be"
 }
 
-# Clicks the close box at the right end of the window manager's title bar
-# (openbox's default theme: a button of 13 px, 4 px in from the frame's edge).
+# Clicks the close box at the right end of the window manager's title bar, whose
+# middle is as far in from the frame's right edge as the default theme puts it:
+# openbox's button of 13 px 4 px in, fluxbox's of 15 px 2 px in.
 e2e_click_close_box()
 {
-  local x y w h frame top
+  local x y w h frame top in=11
+  [[ "${E2E_WM:-openbox}" != fluxbox ]] || in=10
   frame=$(e2e_frame_extents "$1")
   [[ -n "$frame" ]] || e2e_fail "window $1 has no title bar"
   read -r _ _ top _ <<<"$frame"
   read -r x y w h < <(e2e_outer_geometry "$1")
-  xdotool mousemove $((x + w - 11)) $((y + top / 2)) click 1
+  xdotool mousemove $((x + w - in)) $((y + top / 2)) click 1
   sleep 0.2
 }
 

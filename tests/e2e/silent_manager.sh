@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Under a window manager that says it tells a window's frame when asked
-# (_NET_REQUEST_FRAME_EXTENTS) and never does, as fluxbox: the start-up window asks
-# and waits in vain, the editor does not ask again, and both stand centred.
+# (_NET_REQUEST_FRAME_EXTENTS) and never tells it at all (fluxbox at least tells it
+# once the window is shown): the start-up window asks and waits in vain, the editor
+# does not ask again, and both stand centred.
 source "$(dirname "$0")/lib.sh"
 e2e_init "$@" silent_manager
 
