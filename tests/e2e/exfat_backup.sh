@@ -9,6 +9,8 @@
 # save the game wrote through SAVES. The disk is still there after every save, and
 # files are read back past the driver's cache.
 source "$(dirname "$0")/lib.sh"
+# Five runs of the program.
+E2E_TIME_LIMIT=${E2E_TIME_LIMIT:-180}
 e2e_init "$@" exfat_backup
 
 e2e_exfat_game_disk $((8 * 1024 * 1024))
