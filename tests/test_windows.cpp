@@ -23,6 +23,7 @@
 #include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
@@ -145,6 +146,8 @@ private slots:
     void splashLoadStep();
     void centredWithFrame_data();
     void centredWithFrame();
+    void shownWithBaseSize_data();
+    void shownWithBaseSize();
     void splashCountdownHandsOverAtSixthTick();
     void splashCancelledLoadEndsWithoutHiding();
     void splashClosedDuringCountdownEnds_data();
@@ -273,6 +276,48 @@ void TestWindows::centredWithFrame()
         return QStringLiteral("frame at %1,%2, %3 px off centre").arg(outer.x()).arg(outer.y()).arg(offCentre());
     };
     QTRY_VERIFY2_WITH_TIMEOUT(offCentre() <= 1, qPrintable(where()), 2000);
+}
+
+void TestWindows::shownWithBaseSize_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char* window : {"Splash1", "Edit1", "Help1", "frmAbout"})
+        QTest::newRow(window) << window;
+}
+
+// Without a base size of its own a window hands the window manager Qt's unset
+// -1 x -1, scaled with the desktop, which fluxbox takes for a vast minimum size.
+void TestWindows::shownWithBaseSize()
+{
+    QFETCH(QString, window);
+
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("GAME.ASG");
+    sampleGame().writeTo(path);
+    platform.answerOpen(path);
+    WindowInstance<Splash1> splash(platform, [&platform] { return new Splash1(platform); });
+    QVERIFY(splash.show());
+    splash.loaded()->Timer1->setInterval(kNeverMs);
+    QWidget* shown = splash.loaded();
+    if (window != "Splash1") {
+        for (int i = 0; i < 6; ++i)
+            splash.loaded()->Timer1_Timer();
+        Edit1* e = splash.loaded()->editor();
+        QVERIFY(e);
+        shown = e;
+        if (window == "Help1") {
+            press(*e, "mnuHelp1");
+            shown = e->helpWindow();
+        } else if (window == "frmAbout") {
+            press(*e, "mnuAbout");
+            shown = e->aboutWindow();
+        }
+    }
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->objectName(), window);
+    QVERIFY(shown->windowHandle());
+    QCOMPARE(shown->windowHandle()->baseSize(), QSize(0, 0));
 }
 
 void TestWindows::splashCountdownHandsOverAtSixthTick()

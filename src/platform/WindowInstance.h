@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <functional>
 
 // Each window of the program exists once. Showing one that is not loaded creates
@@ -33,6 +34,12 @@ public:
                 window_->Form_Load();
             if (platform_.ended())
                 return nullptr;
+            // On a scaled desktop Qt hands the window manager an unset base size,
+            // -1 x -1, scaled to -2 x -2, which fluxbox takes for a vast minimum
+            // size. Qt passes a base size on only to a window already made; made
+            // after the load step, which may place the window yet unmade.
+            window_->winId();
+            window_->windowHandle()->setBaseSize(QSize(0, 0));
         }
         window_->show();
         window_->raise();
