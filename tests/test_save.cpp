@@ -936,6 +936,9 @@ void TestSave::backupNameIsTheGame_data()
         << "game1.bak" << "game1.BAK" << "" << QStringList{} << perSpelling << unlisted << "" << replaces;
     QTest::newRow("two listed names differ from the one chosen only in case")
         << "GAME1.ASG" << "game1.asg" << "" << QStringList{"Game1.ASG"} << perSpelling << listable << "" << several;
+    QTest::newRow("two listed names differ from the backup's only in case, where case counts")
+        << "game1.ASG" << "" << "" << QStringList{"GAME1.BAK", "Game1.Bak"} << sensitive << listable << kBackupName
+        << "";
     QTest::newRow("two listed names differ from the backup's only in case")
         << "game1.ASG" << "" << "" << QStringList{"GAME1.BAK", "Game1.Bak"} << blind << listable << "" << several;
 }

@@ -126,13 +126,15 @@ Resolved spellIn(Listings& listings, const std::string& folder, const std::strin
     if (!listing)
         return {Resolved::Found, asChosen};
     const Entry entry = entryIn(*listing, name);
+    if (entry.found == Entry::Listed || entry.found == Entry::NotListed)
+        return {Resolved::Found, asChosen};
+    // Only a disk that ignores case finds a name it does not list; elsewhere the
+    // listed names are other files, or the one chosen was renamed since.
+    struct stat info {};
+    if (listings.ops().lstat(asChosen, &info) != 0)
+        return {Resolved::Found, asChosen};
     if (entry.found == Entry::Several)
         return {Resolved::SeveralNames, {}};
-    // Only a disk that ignores case finds a name it does not list; elsewhere the
-    // listed name is another file, or the one chosen was renamed since.
-    struct stat info {};
-    if (entry.found != Entry::OtherCase || listings.ops().lstat(asChosen, &info) != 0)
-        return {Resolved::Found, asChosen};
     return {Resolved::Found, joinPath(folder, entry.name)};
 }
 

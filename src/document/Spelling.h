@@ -55,9 +55,9 @@ struct Resolved {
 
 // The file a path names, as the disk lists it: symbolic links followed, then every
 // folder on the way and the file's own name spelled as its parent folder lists it. A
-// spelling is replaced only where the name as chosen finds a file, so where case
-// counts the path keeps its spelling. Where a folder cannot be listed, the names
-// in it keep theirs.
+// spelling is replaced, or found to be several, only where the name as chosen finds
+// a file it is not listed as, so where case counts the path keeps its spelling.
+// Where a folder cannot be listed, the names in it keep theirs.
 Resolved resolvePath(Listings& listings, const std::string& path);
 
 // `name` in `folder`, a folder already resolved, spelled as the folder lists it; a
