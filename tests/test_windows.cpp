@@ -240,28 +240,42 @@ void TestWindows::centredWithFrame_data()
     QTest::newRow("editor") << "Edit1";
 }
 
+// The program from its start-up window to a chosen window of its four, shown.
+struct ProgramUpTo {
+    ScriptedPlatform platform;
+    QTemporaryDir dir;
+    WindowInstance<Splash1> splash{platform, [this] { return new Splash1(platform); }};
+
+    // Null where a step on the way failed.
+    QWidget* show(const QString& window)
+    {
+        const QString path = dir.filePath("GAME.ASG");
+        sampleGame().writeTo(path);
+        platform.answerOpen(path);
+        if (!splash.show())
+            return nullptr;
+        splash.loaded()->Timer1->setInterval(kNeverMs);
+        if (window == "Splash1")
+            return splash.loaded();
+        for (int i = 0; i < 6; ++i)
+            splash.loaded()->Timer1_Timer();
+        Edit1* editor = splash.loaded()->editor();
+        if (!editor || window == "Edit1")
+            return editor;
+        press(*editor, window == "Help1" ? "mnuHelp1" : "mnuAbout");
+        return window == "Help1" ? static_cast<QWidget*>(editor->helpWindow()) : editor->aboutWindow();
+    }
+};
+
 // The frame is known only once the window is shown, after its load step has
 // placed it; the window must end up centred by its outer size all the same.
 void TestWindows::centredWithFrame()
 {
     QFETCH(QString, window);
 
-    ScriptedPlatform platform;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("GAME.ASG");
-    sampleGame().writeTo(path);
-    platform.answerOpen(path);
-    WindowInstance<Splash1> splash(platform, [&platform] { return new Splash1(platform); });
-    QVERIFY(splash.show());
-    splash.loaded()->Timer1->setInterval(kNeverMs);
-    QWidget* shown = splash.loaded();
-    if (window == "Edit1") {
-        for (int i = 0; i < 6; ++i)
-            splash.loaded()->Timer1_Timer();
-        shown = splash.loaded()->editor();
-        QVERIFY(shown);
-    }
-    QVERIFY(shown->isVisible());
+    ProgramUpTo program;
+    QWidget* shown = program.show(window);
+    QVERIFY(shown && shown->isVisible());
 
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const auto offCentre = [&] {
@@ -291,29 +305,8 @@ void TestWindows::shownWithBaseSize()
 {
     QFETCH(QString, window);
 
-    ScriptedPlatform platform;
-    QTemporaryDir dir;
-    const QString path = dir.filePath("GAME.ASG");
-    sampleGame().writeTo(path);
-    platform.answerOpen(path);
-    WindowInstance<Splash1> splash(platform, [&platform] { return new Splash1(platform); });
-    QVERIFY(splash.show());
-    splash.loaded()->Timer1->setInterval(kNeverMs);
-    QWidget* shown = splash.loaded();
-    if (window != "Splash1") {
-        for (int i = 0; i < 6; ++i)
-            splash.loaded()->Timer1_Timer();
-        Edit1* e = splash.loaded()->editor();
-        QVERIFY(e);
-        shown = e;
-        if (window == "Help1") {
-            press(*e, "mnuHelp1");
-            shown = e->helpWindow();
-        } else if (window == "frmAbout") {
-            press(*e, "mnuAbout");
-            shown = e->aboutWindow();
-        }
-    }
+    ProgramUpTo program;
+    QWidget* shown = program.show(window);
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->objectName(), window);
     QVERIFY(shown->windowHandle());
