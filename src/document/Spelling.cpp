@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <clocale>
 #include <cstdint>
+#include <locale.h>
 #include <sys/stat.h>
 #include <wctype.h>
 
