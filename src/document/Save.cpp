@@ -114,6 +114,8 @@ public:
         removeLeftovers(target_);
         removeLeftovers(backup_);
         std::string newGame, newBackup;
+        // The game is checked once more, as late as can be: writing and flushing took
+        // long enough for another program, or the game itself, to write it meanwhile.
         if (!writeNewFiles(game, loaded, newGame, newBackup) || !placeBackup(newBackup)
             || !gameHolds(loaded, kBackupHoldsLoaded) || !placeGame(newGame))
             return result_;
@@ -240,7 +242,8 @@ private:
     bool refuseSeveral(decltype(Resolved::outcome) outcome)
     {
         if (outcome == Resolved::SeveralFolders)
-            return refuse("several folders on its path have the name of one of them in other letter case", 0, kGameAsItWas);
+            return refuse("several folders on its path have the name of one of them in other letter case", 0,
+                          kGameAsItWas);
         return refuse("several files in its folder have its name, or its backup's, in other letter case", 0,
                       kGameAsItWas);
     }
